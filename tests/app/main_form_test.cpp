@@ -1,0 +1,10 @@
+#include "app/main_form.h"
+
+#include <gtest/gtest.h>
+
+TEST(MainForm, HasTheSevenPages) {
+  TMF MF;
+  ASSERT_NE(MF.PageControl, nullptr);
+  EXPECT_EQ(MF.PageControl->count(), 7);
+  EXPECT_EQ(MF.windowTitle(), QString::fromUtf8("Анализатор ХИТ"));
+}
