@@ -1,0 +1,95 @@
+#pragma once
+// The system's text files: Windows-1251 on disk with CR LF line ends, UTF-8
+// lines inside the program.
+//
+// LineList is the line buffer through which whole files pass (settings,
+// program, table and result files, and the result memos); TextOutputFile
+// is an open result file to which lines are added one at a time.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// Splits a text into lines. CR LF, LF and a lone CR each end a line; a line
+// end at the very end adds no empty line; an empty text has no lines.
+std::vector<std::string> SplitLines(std::string_view text);
+
+class LineList {
+ public:
+  // Replaces the lines with those of the file (decoded from Windows-1251).
+  // When the file cannot be opened or read, returns false and the lines
+  // stay as they were.
+  bool LoadFile(const std::string& path);
+
+  // Writes every line followed by CR LF (encoded to Windows-1251), creating
+  // the file or replacing it whole. False when it cannot be created or
+  // written.
+  bool SaveFile(const std::string& path) const;
+
+  // Replaces the lines with those of a UTF-8 text, split as SplitLines does.
+  void SetText(std::string_view utf8);
+
+  std::int64_t Count() const { return static_cast<std::int64_t>(lines_.size()); }
+  bool Empty() const { return lines_.empty(); }
+
+  // Line i, 0-based; "" for any i outside the list (negative included).
+  const std::string& Line(std::int64_t i) const;
+
+  // The last line; "" when the list is empty.
+  const std::string& LastLine() const { return Line(Count() - 1); }
+
+  // Adds one line at the end. A line holds no line break: a CR or LF inside
+  // the text is stored as a blank, so a saved and reloaded list has the same
+  // lines in the same places.
+  void Append(std::string line);
+
+  void Clear() { lines_.clear(); }
+
+  const std::vector<std::string>& Lines() const { return lines_; }
+
+ private:
+  std::vector<std::string> lines_;
+};
+
+// A result file open for writing lines: "wt" (Create) makes a new or empty
+// file, OpenAppend ("a") reopens one for more lines. Every line is encoded
+// to Windows-1251, ended with CR LF and handed to the operating system at
+// once, so a line written is not lost when the program ends abnormally and a
+// failure shows at the line that caused it.
+class TextOutputFile {
+ public:
+  TextOutputFile() = default;
+  ~TextOutputFile() { Close(); }
+  TextOutputFile(const TextOutputFile&) = delete;
+  TextOutputFile& operator=(const TextOutputFile&) = delete;
+  TextOutputFile(TextOutputFile&& other) noexcept : file_(other.file_) { other.file_ = nullptr; }
+  TextOutputFile& operator=(TextOutputFile&& other) noexcept;
+
+  // Opens a new or emptied file; closes any file open before. False (and
+  // nothing open) when the file cannot be created.
+  bool Create(const std::string& path);
+
+  // Opens a file for appending, creating it when missing; closes any file
+  // open before. False (and nothing open) on failure.
+  bool OpenAppend(const std::string& path);
+
+  bool IsOpen() const { return file_ != nullptr; }
+
+  // Writes the line and CR LF. False when nothing is open or the write
+  // fails; the file stays open, the caller decides whether to close it.
+  bool WriteLine(std::string_view utf8);
+
+  // Closes the file (nothing when none is open). False when the last data
+  // could not be written.
+  bool Close();
+
+ private:
+  bool Open(const std::string& path, const char* mode);
+  std::FILE* file_ = nullptr;
+};
+
+}  // namespace platform

@@ -1,0 +1,151 @@
+#include "platform/text_files.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::LineList;
+using platform::SplitLines;
+using platform::TextOutputFile;
+using Lines = std::vector<std::string>;
+
+// A fresh directory per test, removed afterwards.
+class TextFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() / ("station-text-files-" + std::to_string(::getpid()) + "-" + info->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+  void WriteBytes(const std::string& name, const std::string& bytes) const {
+    std::ofstream(Path(name), std::ios::binary) << bytes;
+  }
+  std::string ReadBytes(const std::string& name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  fs::path dir_;
+};
+
+TEST(SplitLines, EveryLineEndCountsOnceAndAFinalOneAddsNothing) {
+  struct Case {
+    std::string text;
+    Lines lines;
+  };
+  const std::vector<Case> cases = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\r\n", {"a"}},
+      {"\r\n", {""}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\nb\rc\r\nd", {"a", "b", "c", "d"}},
+      {"a\r\n\r\nb", {"a", "", "b"}},
+      {"a\n\r", {"a", ""}},  // LF then a lone CR: two line ends
+      {"a\r\r\n", {"a", ""}},
+      {"\n\n", {"", ""}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SplitLines(c.text), c.lines) << testing::PrintToString(c.text);
+}
+
+TEST_F(TextFiles, LoadDecodesWindows1251AndAnyLineEnd) {
+  // "Объект: °C" in Windows-1251, mixed line ends, final CR LF.
+  WriteBytes("in.txt", "\xCE\xE1\xFA\xE5\xEA\xF2: \xB0" "C\r\nLF\nCR\rlast\r\n");
+  LineList list;
+  ASSERT_TRUE(list.LoadFile(Path("in.txt")));
+  EXPECT_EQ(list.Lines(), (Lines{"Объект: °C", "LF", "CR", "last"}));
+  EXPECT_EQ(list.Count(), 4);
+  EXPECT_EQ(list.Line(0), "Объект: °C");
+  EXPECT_EQ(list.Line(4), "");  // past the end
+  EXPECT_EQ(list.Line(-1), "");
+  EXPECT_EQ(list.LastLine(), "last");
+}
+
+TEST_F(TextFiles, EmptyFileHasNoLinesAndMissingFileKeepsTheOldOnes) {
+  WriteBytes("empty.txt", "");
+  LineList list;
+  list.Append("old");
+  ASSERT_TRUE(list.LoadFile(Path("empty.txt")));
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(list.LastLine(), "");
+
+  list.Append("old");
+  EXPECT_FALSE(list.LoadFile(Path("missing.txt")));
+  EXPECT_FALSE(list.LoadFile(dir_.string()));  // a directory is not a file
+  EXPECT_EQ(list.Lines(), Lines{"old"});
+}
+
+TEST_F(TextFiles, SaveWritesCrLfAfterEveryLineInWindows1251) {
+  LineList list;
+  list.Append("Объект: ");
+  list.Append("");
+  list.Append("25 °C 中");
+  ASSERT_TRUE(list.SaveFile(Path("out.txt")));
+  EXPECT_EQ(ReadBytes("out.txt"), "\xCE\xE1\xFA\xE5\xEA\xF2: \r\n\r\n25 \xB0" "C ?\r\n");
+
+  LineList back;
+  ASSERT_TRUE(back.LoadFile(Path("out.txt")));
+  EXPECT_EQ(back.Lines(), (Lines{"Объект: ", "", "25 °C ?"}));
+
+  LineList none;
+  ASSERT_TRUE(none.SaveFile(Path("none.txt")));
+  EXPECT_EQ(ReadBytes("none.txt"), "");
+  EXPECT_FALSE(list.SaveFile(Path("no-such-dir/out.txt")));
+}
+
+TEST_F(TextFiles, ALineWithABreakStaysOneLine) {
+  LineList list;
+  list.Append("a\r\nb");
+  list.Append("c");
+  ASSERT_TRUE(list.SaveFile(Path("out.txt")));
+  LineList back;
+  ASSERT_TRUE(back.LoadFile(Path("out.txt")));
+  EXPECT_EQ(back.Lines(), (Lines{"a  b", "c"}));
+}
+
+TEST_F(TextFiles, OutputFileCreatesAppendsAndReportsFailures) {
+  TextOutputFile out;
+  EXPECT_FALSE(out.WriteLine("nothing open"));
+  ASSERT_TRUE(out.Create(Path("result.txt")));
+  EXPECT_TRUE(out.WriteLine("Начало"));
+  // Each line reaches the file at once, before the file is closed.
+  EXPECT_EQ(ReadBytes("result.txt"), "\xCD\xE0\xF7\xE0\xEB\xEE\r\n");
+  EXPECT_TRUE(out.Close());
+  EXPECT_FALSE(out.IsOpen());
+
+  ASSERT_TRUE(out.OpenAppend(Path("result.txt")));
+  EXPECT_TRUE(out.WriteLine("1"));
+  out.Close();
+  EXPECT_EQ(ReadBytes("result.txt"), "\xCD\xE0\xF7\xE0\xEB\xEE\r\n1\r\n");
+
+  ASSERT_TRUE(out.Create(Path("result.txt")));  // "wt" empties the file
+  out.Close();
+  EXPECT_EQ(ReadBytes("result.txt"), "");
+
+  EXPECT_FALSE(out.Create(Path("no-such-dir/r.txt")));
+  EXPECT_FALSE(out.IsOpen());
+  EXPECT_FALSE(out.OpenAppend(Path("no-such-dir/r.txt")));
+}
+
+TEST_F(TextFiles, OutputFileWriteFailureIsReported) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
+  TextOutputFile out;
+  ASSERT_TRUE(out.OpenAppend("/dev/full"));
+  EXPECT_FALSE(out.WriteLine("line"));
+}
+
+}  // namespace
