@@ -26,16 +26,18 @@ inline constexpr int empty2 = 2, empty3 = 3;          // empty items
 inline constexpr int none = -1;                       // nothing selected
 }  // namespace unit
 
-// The model parameter entries the editor reads, for a master model and a
-// number of analyzers working as one (current and power times N,
-// resistance divided by N).
-// Entries 1..8 for one analyzer of KVR-M1..M4.
+// Entries 1..8 of the model parameter table for one analyzer of
+// KVR-M1..M4. The link keeps the station's own table; these are written out
+// independently so that a misread entry there does not hide here.
 inline constexpr double kColumns[4][8] = {
     {3.999999, 150.0001, 9.999999, 1750.001, 0.0099999, 2.500001, 0.999999, 24.00001},
     {1.999999, 75.00001, 9.999999, 1750.001, 0.0399999, 10.00001, 0.999999, 56.00001},
     {2.499999, 100.0001, 3.999999, 650.0001, 0.0149999, 3.750001, 0.999999, 24.00001},
     {1.499999, 50.00001, 3.999999, 650.0001, 0.0599999, 15.00001, 0.999999, 48.00001}};
 
+// The model parameter entries the editor reads, for a master model and a
+// number of analyzers working as one (current and power times N,
+// resistance divided by N).
 inline ModelParameterTable ModelTable(ModelCode model, int n) {
   const int column = model >= KvrM1 && model <= KvrM4 ? model - KvrM1 : 0;
   ModelParameterTable t{};

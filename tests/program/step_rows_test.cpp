@@ -133,12 +133,17 @@ TEST_F(StepRowsTest, ImpulseStepsAtTheEndOfTheirGroups) {
 }
 
 TEST_F(StepRowsTest, RowOneIsNeverASecondRow) {
-  // Row 1 is given row 3's type combo, whose list has no impulse type.
-  Set(3, StepTableI);
+  // Row 1 is given row 3's type combo, whose list has no impulse type; an
+  // impulse step on row 2 is nothing to row 1.
   Set(1, StepRest, {"1", s});
-  Pass();
-  EXPECT_TRUE(Row(1)[kTypeCombo].shown);
-  EXPECT_EQ(program.StepType[0], StepRest);
+  Set(2, StepImpulsesI, {"10", A}, {"10", s}, {"-10", A});
+  SetValues(3, {"5", s}, {"", V}, {"2", h});
+  for (int pass = 0; pass < 2; ++pass) {
+    EXPECT_TRUE(Pass().ProgramValid());
+    EXPECT_TRUE(Row(1)[kTypeCombo].shown);
+    EXPECT_EQ(program.StepType[0], StepRest);
+    EXPECT_FALSE(Row(3)[kTypeCombo].shown);
+  }
 }
 
 TEST_F(StepRowsTest, LanguageSwitchKeepsEverySelection) {

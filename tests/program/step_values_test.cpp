@@ -2,8 +2,10 @@
 // the number of analyzers, empty mandatory and optional fields, what is
 // stored and how the field is painted.
 #include <cmath>
+#include <cstdio>
 #include <map>
 
+#include "program/step_number.h"
 #include "tests/program/editor_fixture.h"
 
 namespace station::test {
@@ -339,6 +341,51 @@ TEST(StepValues, ImpulseStepFillsOnlyItsOwnEntry) {
   EXPECT_EQ(step.StepTotalDuration, 7200);
   EXPECT_EQ(step.StepDUFlag + step.StepESRPeriod + step.StepESRDuration + step.StepIRange, 0);
   EXPECT_TRUE(c.out.lays_out_next);
+}
+
+TEST(StepValues, LimitsFollowTheModelAndTheNumberOfAnalyzers) {
+  // Nominal limits of one analyzer; each is accepted, and a value just past
+  // it refused, for every model, alone and with three analyzers (current
+  // and power times three, resistance divided by three).
+  struct Model {
+    ModelCode code;
+    double max_current, max_power, min_resistance, max_resistance, max_voltage;
+  } models[] = {
+      {KvrM1, 150, 1750, 0.01, 2.5, 24},
+      {KvrM2, 75, 1750, 0.04, 10, 56},
+      {KvrM3, 100, 650, 0.015, 3.75, 24},
+      {KvrM4, 50, 650, 0.06, 15, 48},
+  };
+  auto text = [](double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6g", v);
+    return std::string(buf);
+  };
+  auto Num = [](const std::string& t) { return ParseStepRowNumber(t).value_or(NoValue); };
+  for (const Model& m : models) {
+    for (int n : {1, 3}) {
+      SCOPED_TRACE(testing::Message() << "model " << int(m.code) << " N " << n);
+      // The limits as typed, rounded to what an edit can hold.
+      const std::string i = text(m.max_current * n), p = text(m.max_power * n);
+      const std::string rmin = text(m.min_resistance / n * 1000), rmax = text(m.max_resistance / n);
+      const std::string u = text(m.max_voltage);
+      const ValueCase cases[] = {
+          {"max current", StepChargeCC, 0, {i, A}, Setpoint, Num(i), clWindow, m.code, n},
+          {"past max current", StepChargeCC, 0, {text(Num(i) * 1.001), A}, Setpoint, 0, Bad, m.code, n},
+          {"max power", StepDischargeCP, 0, {p, W}, Setpoint, -Num(p), clWindow, m.code, n},
+          {"past max power", StepDischargeCP, 0, {text(Num(p) * 1.001), W}, Setpoint, 0, Bad, m.code, n},
+          {"min resistance", StepDischargeCR, 0, {rmin, mOhm}, Setpoint, Num(rmin) * 0.001, clWindow, m.code, n},
+          {"below min resistance", StepDischargeCR, 0, {text(Num(rmin) * 0.999), mOhm}, Setpoint, 0, Bad, m.code, n},
+          {"max resistance", StepDischargeCR, 0, {rmax, Ohm}, Setpoint, Num(rmax), clWindow, m.code, n},
+          {"past max resistance", StepDischargeCR, 0, {text(Num(rmax) * 1.001), Ohm}, Setpoint, 0, Bad, m.code, n},
+          {"max voltage", StepChargeCV, 0, {u, V}, Setpoint, Num(u), clYellow, m.code, n},
+          {"past max voltage", StepChargeCV, 0, {text(Num(u) + 0.1), V}, Setpoint, 0, Bad, m.code, n},
+          {"min voltage", StepChargeCC, 1, {"1", V}, EndValue, 1, clWindow, m.code, n},
+          {"below min voltage", StepChargeCC, 1, {"0.99", V}, EndValue, 0, Bad, m.code, n},
+      };
+      for (const ValueCase& c : cases) Check(c);
+    }
+  }
 }
 
 TEST(StepValues, UnreadableTextsNeverPass) {
