@@ -121,6 +121,8 @@ struct RowView {
   const ControlView& operator[](RowControl c) const { return controls[c]; }
 };
 
+// The "for" caption goes out in each row's own view: after a pass of 48
+// calls in order every label holds it, as if each call had set all 48.
 struct StepRowOutput {
   RowView view;  // this row
   // An impulse step lays out the next row (its second row) as well: its 16
