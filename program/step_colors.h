@@ -1,19 +1,17 @@
 #pragma once
-// Colours the step rows are painted with, as platform colour values
-// 0x00BBGGRR; system colours carry 0xFF in the high byte.
+// Colours the step rows are painted with (platform colour values).
 
-#include <cstdint>
+#include "platform/colors.h"
 
 namespace station::row_colors {
 
-using RowColor = std::uint32_t;
+using RowColor = platform::Color;
 
-// The system window colour: an accepted value.
-inline constexpr RowColor clWindow = 0xFF000005;
-// Red 255, green 255, blue 0: an empty optional value and a few accepted
-// set values.
-inline constexpr RowColor clYellow = 0x0000FFFF;
-// Light red (red 255, green 175, blue 175): a rejected value.
-inline constexpr RowColor InvalidFieldColor = 0x00AFAFFF;
+// An accepted value.
+using platform::clWindow;
+// An empty optional value and a few accepted set values.
+using platform::clYellow;
+// A rejected value.
+using platform::InvalidFieldColor;
 
 }  // namespace station::row_colors

@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <limits>
 
-#include "program/step_number.h"
+#include "platform/numbers.h"
 
 namespace station {
 
@@ -136,7 +136,7 @@ class RowCompiler {
   }
   static double ScaledValue(RowSide s, int slot, UnitList list) {
     double v = NoValue;
-    if (const auto parsed = ParseStepRowNumber(s.in.edit[slot])) v = *parsed;
+    if (const auto parsed = platform::ParseNumber(s.in.edit[slot])) v = *parsed;
     return v * UnitFactor(list, s.in.unit[slot].index);
   }
 
@@ -221,8 +221,14 @@ void RowCompiler::StoreEsrCodes() {
       self_.view[control].color = clWindow;
       return static_cast<std::uint8_t>(combo.index);
     }
-    self_.view[control].color = InvalidFieldColor;
-    Reject();
+    // A combo without a selection (a damaged settings or program file) must
+    // never send code 255. Shown, it makes the row invalid; hidden (ESR not
+    // measured, or parallel work) its code is simply 0.
+    const auto& shown = self_.view[control].shown;
+    if (shown.value_or(true)) {
+      self_.view[control].color = InvalidFieldColor;
+      Reject();
+    }
     return 0;
   };
   step_.StepESRPeriod = code(self_.in.esr_period, kEsrPeriodCodeCount, kEsrPeriodCombo);

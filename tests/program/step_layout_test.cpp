@@ -330,6 +330,22 @@ TEST(StepLayout, ComboWithoutSelectionMakesTheRowInvalid) {
   const RowInputs ok = MakeRow(4, StepChargeCC, {"1", 1}, {"", 0}, {"1", 2});
   EXPECT_EQ(CompileRow(4, ok, ctx).view[kEsrPeriodCombo].color, clWindow);
 
+  // A hidden ESR combo (pulse while ESR is not measured, both in parallel
+  // work) cannot be seen, so it does not block the row: its code is 0.
+  RowInputs not_measured = MakeRow(4, StepChargeCC, {"1", 1}, {"", 0}, {"1", 2});
+  not_measured.esr_period.index = 0;
+  not_measured.esr_pulse.index = -1;
+  StepRowOutput hidden = CompileRow(4, not_measured, ctx);
+  EXPECT_TRUE(hidden.valid);
+  EXPECT_EQ(hidden.step.StepESRDuration, 0);
+  EditorContext parallel = ctx;
+  parallel.ParallelCount = 2;
+  RowInputs in_parallel = MakeRow(4, StepChargeCC, {"1", 1}, {"", 0}, {"1", 2});
+  in_parallel.esr_period.index = -1;
+  hidden = CompileRow(4, in_parallel, parallel);
+  EXPECT_TRUE(hidden.valid);
+  EXPECT_EQ(hidden.step.StepESRPeriod, 0);
+
   // A shown type combo without a selection keeps the row's layout.
   RowInputs none = MakeRow(4, StepRest, {"1", 0});
   none.type.index = -1;

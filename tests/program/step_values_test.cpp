@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <map>
 
-#include "program/step_number.h"
+#include "platform/numbers.h"
 #include "tests/program/editor_fixture.h"
 
 namespace station::test {
@@ -361,7 +361,7 @@ TEST(StepValues, LimitsFollowTheModelAndTheNumberOfAnalyzers) {
     std::snprintf(buf, sizeof buf, "%.6g", v);
     return std::string(buf);
   };
-  auto Num = [](const std::string& t) { return ParseStepRowNumber(t).value_or(NoValue); };
+  auto Num = [](const std::string& t) { return platform::ParseNumber(t).value_or(NoValue); };
   for (const Model& m : models) {
     for (int n : {1, 3}) {
       SCOPED_TRACE(testing::Message() << "model " << int(m.code) << " N " << n);
