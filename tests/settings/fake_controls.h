@@ -43,10 +43,10 @@ class FakeControls : public station::ISettingsControls {
     bool& state = checks.at(name);
     const auto group = radioGroup.find(name);
     if (group != radioGroup.end()) {
-      // A radio button set on clears its group and then runs its handler;
-      // set off it runs nothing.
-      if (!checked) {
-        state = false;
+      // A radio button turned on clears its group and then runs its
+      // handler; set off, or set on while on, it runs nothing.
+      if (!checked || state) {
+        state = checked;
         return;
       }
       for (auto& [other, g] : radioGroup) {
