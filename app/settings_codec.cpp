@@ -1,0 +1,41 @@
+#include "app/settings_codec.h"
+
+#include <cmath>
+
+#include "platform/numbers.h"
+#include "run/formatting.h"
+
+namespace station {
+
+std::string FormatSettingsInteger(std::int64_t value) { return std::to_string(value); }
+
+std::optional<std::int32_t> ParseSettingsInteger(std::string_view line) { return platform::ParseInteger(line); }
+
+std::string FormatSettingsFlag(bool set) { return set ? "1" : "0"; }
+
+std::optional<bool> ParseSettingsFlag(std::string_view line) {
+  const auto value = platform::ParseInteger(line);
+  if (!value) return std::nullopt;
+  return *value != 0;
+}
+
+std::string FormatSettingsReal(double value) {
+  if (!std::isfinite(value)) value = 0;
+  return FixedPointText(value, 18, 18);
+}
+
+std::optional<double> ParseSettingsReal(std::string_view line) { return platform::ParseReal(line); }
+
+double CanonicalSettingsReal(double value) {
+  return ParseSettingsReal(FormatSettingsReal(value)).value_or(0.0);
+}
+
+std::string SettingsTextLine(std::string_view text) {
+  std::string line(text);
+  for (char& c : line) {
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  return line;
+}
+
+}  // namespace station

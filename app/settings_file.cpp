@@ -1,0 +1,410 @@
+#include "app/settings_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <exception>
+
+#include "app/settings_codec.h"
+#include "app/settings_layout.h"
+#include "platform/text.h"
+#include "platform/text_files.h"
+
+namespace station {
+
+namespace {
+
+using Slot = SettingsSlot;
+
+// CycleTotals fields in file order: each place names either a real field
+// (D line) or a count (I line), the other table holds null there.
+double CycleTotals::*const kTotalsReals[kSettingsCycleTotalsFieldCount] = {
+    &CycleTotals::Duration, &CycleTotals::TaSum, nullptr,         &CycleTotals::EsrASum, nullptr,
+    &CycleTotals::Qch,      &CycleTotals::Qdch,  &CycleTotals::Ech, &CycleTotals::Edch,  &CycleTotals::CSum,
+    nullptr,                &CycleTotals::EsrCSum, nullptr,       &CycleTotals::EsrDSum, nullptr};
+std::int32_t CycleTotals::*const kTotalsCounts[kSettingsCycleTotalsFieldCount] = {
+    nullptr, nullptr, &CycleTotals::TaCount, nullptr, &CycleTotals::EsrACount, nullptr, nullptr, nullptr,
+    nullptr, nullptr, &CycleTotals::CCount,  nullptr, &CycleTotals::EsrCCount, nullptr, &CycleTotals::EsrDCount};
+
+ProfileTable& TableOf(TableState& tables, int index) {
+  return index == 0 ? tables.TableI : index == 1 ? tables.TableP : tables.TableR;
+}
+
+// Line texts of the data.
+
+std::string RecordFieldLine(const RecentRecord& r, int field) {
+  switch (field) {
+    case RecordCycle: return FormatSettingsInteger(r.cycle);
+    case RecordStep: return FormatSettingsInteger(r.step);
+    case RecordMode: return FormatSettingsInteger(r.mode);
+    case RecordStepTime: return FormatSettingsReal(r.stepTime);
+    case RecordEsr: return FormatSettingsReal(r.esr);
+    case RecordVoltage: return FormatSettingsReal(r.voltage);
+    case RecordCurrent: return FormatSettingsReal(r.current);
+    default: return FormatSettingsReal(r.temperature);
+  }
+}
+
+std::string DataLine(const SettingsLine& d, const SettingsData& data) {
+  const LoggerState& logger = data.Logger;
+  switch (d.slot) {
+    case Slot::SavedFormTop: return FormatSettingsInteger(data.SavedFormTop);
+    case Slot::SavedFormLeft: return FormatSettingsInteger(data.SavedFormLeft);
+    case Slot::ProgramFilePath: return SettingsTextLine(data.ProgramFile.ProgramFilePath);
+    case Slot::RawFileName: return SettingsTextLine(data.ResultFiles.RawFileName);
+    case Slot::PrevRawFile: return SettingsTextLine(data.Charts.PrevRawFile);
+    case Slot::ClkFileName: return SettingsTextLine(data.ResultFiles.ClkFileName);
+    case Slot::PendingEndNote: return SettingsTextLine(data.ResultFiles.PendingEndNote);
+    case Slot::RawChartColor: return FormatSettingsInteger(data.Charts.RawChartColors[d.index].ToInt());
+    case Slot::AnalysisChartColor: return FormatSettingsInteger(data.Charts.AnalysisChartColors[d.index].ToInt());
+    case Slot::TableFileName: return SettingsTextLine(TableOf(data.Tables, d.index).FileName);
+    case Slot::StageEsrCode: return FormatSettingsInteger(logger.StageEsrCodes[d.index]);
+    case Slot::CycleTotalsField:
+      if (kTotalsCounts[d.index]) return FormatSettingsInteger(logger.Totals.*kTotalsCounts[d.index]);
+      return FormatSettingsReal(logger.Totals.*kTotalsReals[d.index]);
+    case Slot::StageStateCode: return SettingsTextLine(logger.StageStateCode);
+    case Slot::PrevStageEndVoltage: return FormatSettingsReal(logger.PrevStageEndVoltage);
+    case Slot::PrevStageEndCurrent: return FormatSettingsReal(logger.PrevStageEndCurrent);
+    case Slot::RecentRecordsPos: return FormatSettingsInteger(logger.RecentRecordsPos);
+    case Slot::PrevRecordCycle: return FormatSettingsInteger(logger.PrevRecordCycle);
+    case Slot::RecentRecordField:
+      return RecordFieldLine(logger.RecentRecords[d.index / kSettingsRecordFieldCount],
+                             d.index % kSettingsRecordFieldCount);
+    case Slot::PrevRecordTime: return FormatSettingsReal(logger.PrevRecordTime);
+    case Slot::StepEsrPeriod: return FormatSettingsInteger(data.StepESRPeriod[d.index]);
+    case Slot::StepEsrDuration: return FormatSettingsInteger(data.StepESRDuration[d.index]);
+    default: return "";
+  }
+}
+
+std::string LineOf(const SettingsLine& d, const ISettingsControls& controls, const SettingsData& data) {
+  switch (d.slot) {
+    case Slot::Edit: return SettingsTextLine(controls.EditText(d.name));
+    case Slot::CheckBox:
+    case Slot::RadioButton: return FormatSettingsFlag(controls.Checked(d.name));
+    case Slot::List: return FormatSettingsInteger(controls.ItemIndex(d.name));
+    case Slot::ActivePage: return FormatSettingsInteger(controls.ActivePage());
+    case Slot::WindowHeight: return FormatSettingsInteger(controls.WindowHeight());
+    case Slot::WindowWidth: return FormatSettingsInteger(controls.WindowWidth());
+    case Slot::Unused: return "";
+    default: return DataLine(d, data);
+  }
+}
+
+// Storing read values.
+
+// The value as its field holds it: a field narrower than 32 bits keeps the
+// low bits.
+std::int64_t Narrowed(const SettingsLine& d, std::int32_t value) {
+  switch (d.slot) {
+    case Slot::RecentRecordsPos: return static_cast<std::uint16_t>(value);
+    case Slot::StageEsrCode:
+    case Slot::StepEsrPeriod:
+    case Slot::StepEsrDuration: return static_cast<std::uint8_t>(value);
+    case Slot::RecentRecordField: {
+      const int field = d.index % kSettingsRecordFieldCount;
+      if (field == RecordStep || field == RecordMode) return static_cast<std::uint8_t>(value);
+      return value;
+    }
+    default: return value;
+  }
+}
+
+std::int32_t Bounded(const SettingsLine& d, std::int64_t value) {
+  if (d.minimum) value = std::max<std::int64_t>(value, *d.minimum);
+  if (d.maximum) value = std::min<std::int64_t>(value, *d.maximum);
+  return static_cast<std::int32_t>(value);
+}
+
+void StoreRecordField(RecentRecord& r, int field, std::int32_t integer, double real) {
+  switch (field) {
+    case RecordCycle: r.cycle = integer; break;
+    case RecordStep: r.step = static_cast<std::uint8_t>(integer); break;
+    case RecordMode: r.mode = static_cast<std::uint8_t>(integer); break;
+    case RecordStepTime: r.stepTime = real; break;
+    case RecordEsr: r.esr = real; break;
+    case RecordVoltage: r.voltage = real; break;
+    case RecordCurrent: r.current = real; break;
+    default: r.temperature = real; break;
+  }
+  r.used = !r.ValuesAreZero();
+}
+
+void StoreText(const SettingsLine& d, const std::string& text, ISettingsControls& controls, SettingsData& data) {
+  switch (d.slot) {
+    case Slot::Edit: controls.SetEditText(d.name, text); break;
+    case Slot::ProgramFilePath: data.ProgramFile.ProgramFilePath = text; break;
+    case Slot::RawFileName: data.ResultFiles.RawFileName = text; break;
+    case Slot::PrevRawFile: data.Charts.PrevRawFile = text; break;
+    case Slot::ClkFileName: data.ResultFiles.ClkFileName = text; break;
+    case Slot::PendingEndNote: data.ResultFiles.PendingEndNote = text; break;
+    case Slot::TableFileName: TableOf(data.Tables, d.index).FileName = text; break;
+    case Slot::StageStateCode: data.Logger.StageStateCode = text; break;
+    default: break;
+  }
+}
+
+void StoreInteger(const SettingsLine& d, std::int32_t v, ISettingsControls& controls, SettingsData& data) {
+  LoggerState& logger = data.Logger;
+  switch (d.slot) {
+    case Slot::List: controls.SetItemIndex(d.name, v); break;
+    case Slot::ActivePage: controls.SetActivePage(v); break;
+    case Slot::WindowHeight: controls.SetWindowHeight(v); break;
+    case Slot::WindowWidth: controls.SetWindowWidth(v); break;
+    case Slot::SavedFormTop: data.SavedFormTop = v; break;
+    case Slot::SavedFormLeft: data.SavedFormLeft = v; break;
+    case Slot::RawChartColor: data.Charts.RawChartColors[d.index] = platform::Color::FromInt(v); break;
+    case Slot::AnalysisChartColor: data.Charts.AnalysisChartColors[d.index] = platform::Color::FromInt(v); break;
+    case Slot::StageEsrCode: logger.StageEsrCodes[d.index] = static_cast<std::uint8_t>(v); break;
+    case Slot::CycleTotalsField: logger.Totals.*kTotalsCounts[d.index] = v; break;
+    case Slot::RecentRecordsPos: logger.RecentRecordsPos = static_cast<std::uint16_t>(v); break;
+    case Slot::PrevRecordCycle: logger.PrevRecordCycle = v; break;
+    case Slot::RecentRecordField:
+      StoreRecordField(logger.RecentRecords[d.index / kSettingsRecordFieldCount], d.index % kSettingsRecordFieldCount,
+                       v, 0.0);
+      break;
+    case Slot::StepEsrPeriod: data.StepESRPeriod[d.index] = static_cast<std::uint8_t>(v); break;
+    case Slot::StepEsrDuration: data.StepESRDuration[d.index] = static_cast<std::uint8_t>(v); break;
+    default: break;
+  }
+}
+
+void StoreReal(const SettingsLine& d, double v, SettingsData& data) {
+  LoggerState& logger = data.Logger;
+  switch (d.slot) {
+    case Slot::CycleTotalsField: logger.Totals.*kTotalsReals[d.index] = v; break;
+    case Slot::PrevStageEndVoltage: logger.PrevStageEndVoltage = v; break;
+    case Slot::PrevStageEndCurrent: logger.PrevStageEndCurrent = v; break;
+    case Slot::RecentRecordField:
+      StoreRecordField(logger.RecentRecords[d.index / kSettingsRecordFieldCount], d.index % kSettingsRecordFieldCount, 0,
+                       v);
+      break;
+    case Slot::PrevRecordTime: logger.PrevRecordTime = v; break;
+    default: break;
+  }
+}
+
+// Messages, each shown in every language whose name the selector shows.
+
+struct Bilingual {
+  const char* english;
+  const char* russian;
+};
+constexpr Bilingual kOpenFailed = {
+    "  Settings file could not be opened! All parameter values will be set by default!",
+    "  Файл настроек не удалось открыть! Значения всех параметров будут установлены по умолчанию!"};
+constexpr Bilingual kReadFailed = {
+    "  Failed to read the settings file! All parameter values will be set by default!",
+    "  Не удалось прочитать файл настроек! Значения всех параметров будут установлены по умолчанию!"};
+constexpr Bilingual kWriteFailed = {"  The settings file could not be overwritten!",
+                                    "  Файл настроек не удалось перезаписать!"};
+
+void ShowMessage(SettingsFileAccess& access, const Bilingual& message) {
+  const std::string language = access.Controls.ItemText("ComboBLang");
+  if (language == "English") access.Messages.Show(message.english);
+  if (language == "Русский") access.Messages.Show(message.russian);
+}
+
+// File access.
+
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::string data;
+  char buf[65536];
+  bool ok = true;
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ok = false;
+      break;
+    }
+    if (n == 0) break;
+    data.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  if (ok) bytes = std::move(data);
+  return ok;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// Makes a rename inside the directory durable (best effort: some file
+// systems refuse to sync a directory, which loses nothing but that).
+void SyncDirectory(const std::string& directory) {
+  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+std::string LinesToFileBytes(const std::vector<std::string>& lines) {
+  std::string bytes;
+  bytes.reserve(lines.size() * 24);
+  for (const std::string& line : lines) {
+    bytes += platform::Utf8ToCp1251(line);
+    bytes += "\r\n";
+  }
+  return bytes;
+}
+
+std::string BadCopyPath(const std::string& path) { return path + ".bad"; }
+
+// Writes the state and returns the lines written (whether or not the file
+// could be written).
+std::vector<std::string> SaveAndKeepLines(SettingsFileAccess& access, bool& written) {
+  std::vector<std::string> lines = BuildSettingsLines(access.Controls, access.Data);
+  written = ReplaceFileWhole(SettingsFilePath(access.SettingsDir), LinesToFileBytes(lines));
+  if (!written) ShowMessage(access, kWriteFailed);
+  return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> BuildSettingsLines(const ISettingsControls& controls, const SettingsData& data) {
+  const std::vector<SettingsLine>& layout = SettingsFileLayout();
+  std::vector<std::string> lines;
+  lines.reserve(layout.size());
+  for (const SettingsLine& d : layout) lines.push_back(LineOf(d, controls, data));
+  return lines;
+}
+
+bool ApplySettingsLine(int line, std::string_view text, ISettingsControls& controls, SettingsData& data) {
+  const std::vector<SettingsLine>& layout = SettingsFileLayout();
+  if (line < 0 || line >= static_cast<int>(layout.size())) return false;
+  const SettingsLine& d = layout[static_cast<std::size_t>(line)];
+  if (d.slot == Slot::Unused) return true;
+  switch (d.encoding) {
+    case SettingsEncoding::Text:
+      StoreText(d, std::string(text), controls, data);
+      return true;
+    case SettingsEncoding::Flag: {
+      const auto set = ParseSettingsFlag(text);
+      if (!set) return false;
+      controls.SetChecked(d.name, *set);
+      return true;
+    }
+    case SettingsEncoding::Integer: {
+      const auto value = ParseSettingsInteger(text);
+      if (!value) return false;
+      StoreInteger(d, Bounded(d, Narrowed(d, *value)), controls, data);
+      return true;
+    }
+    case SettingsEncoding::Real: {
+      const auto value = ParseSettingsReal(text);
+      if (!value) return false;
+      StoreReal(d, *value, data);
+      return true;
+    }
+  }
+  return false;
+}
+
+std::optional<int> ApplySettingsLines(const std::vector<std::string>& lines, ISettingsControls& controls,
+                                      SettingsData& data) {
+  const std::string noLine;
+  for (int k = 0; k < kSettingsLineCount; ++k) {
+    const std::string& text = k < static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(k)] : noLine;
+    if (!ApplySettingsLine(k, text, controls, data)) return k;
+  }
+  return std::nullopt;
+}
+
+std::string SettingsFilePath(const std::string& settingsDir) {
+  return (settingsDir.empty() ? std::string(".") : settingsDir) + "/Settings.bin";
+}
+
+bool ReplaceFileWhole(const std::string& path, std::string_view bytes) {
+  const std::string temp = path + ".tmp";
+  ::unlink(temp.c_str());
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, bytes);
+  ok = ok && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  SyncDirectory(DirectoryOf(path));
+  return true;
+}
+
+bool SaveSettingsFile(SettingsFileAccess& access) {
+  bool written = false;
+  SaveAndKeepLines(access, written);
+  return written;
+}
+
+SettingsLoadResult LoadSettingsFile(SettingsFileAccess& access) {
+  std::string directory = ".";
+  std::vector<char> buf(PATH_MAX + 1);
+  if (::getcwd(buf.data(), buf.size()) != nullptr) directory = buf.data();
+  return LoadSettingsFileIn(access, directory);
+}
+
+SettingsLoadResult LoadSettingsFileIn(SettingsFileAccess& access, const std::string& directory) {
+  access.SettingsDir = directory;
+  const std::string path = SettingsFilePath(directory);
+  SettingsLoadResult result;
+  std::string bytes;
+  std::vector<std::string> lines;
+  const bool opened = ReadWholeFile(path, bytes);
+  if (opened) {
+    lines = platform::SplitLines(platform::Cp1251ToUtf8(bytes));
+  } else {
+    result.outcome = SettingsLoadOutcome::OpenFailed;
+    ShowMessage(access, kOpenFailed);
+    // Something that is there but cannot be read is moved aside, not lost.
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0) ::rename(path.c_str(), BadCopyPath(path).c_str());
+    bool written = false;
+    lines = SaveAndKeepLines(access, written);
+  }
+
+  std::optional<int> failed;
+  try {
+    failed = ApplySettingsLines(lines, access.Controls, access.Data);
+    if (!failed) {
+      const TableState& tables = access.Data.Tables;
+      if (!tables.TableI.FileName.empty()) access.Controls.LoadCurrentTable();
+      if (!tables.TableP.FileName.empty()) access.Controls.LoadPowerTable();
+      if (!tables.TableR.FileName.empty()) access.Controls.LoadResistanceTable();
+    }
+  } catch (const std::exception&) {
+    // A handler or table loader that gives up counts as a failed read.
+    failed = -1;
+  }
+  if (!failed) return result;
+
+  result.outcome = SettingsLoadOutcome::ReadFailed;
+  result.failedLine = *failed;
+  ShowMessage(access, kReadFailed);
+  if (opened) ReplaceFileWhole(BadCopyPath(path), bytes);
+  bool written = false;
+  SaveAndKeepLines(access, written);
+  return result;
+}
+
+}  // namespace station
