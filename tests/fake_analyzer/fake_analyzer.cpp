@@ -68,37 +68,65 @@ StepPlan PlanStep(const StepRecord& r, std::uint8_t model) {
   p.duration = SecondsFromTimeCode(r.time_code);
   switch (r.type) {
     case 1:
-    case 4: p.a = amps(r.code_a), p.b = volts(r.code_b), p.b_set = IsSet(r.code_b); break;
+    case 4:
+      p.a = amps(r.code_a);
+      break;
     case 2:
-    case 5: p.a = watts(r.code_a), p.b = volts(r.code_b), p.b_set = IsSet(r.code_b); break;
-    case 6: p.a = ohms(r.code_a), p.b = volts(r.code_b), p.b_set = IsSet(r.code_b); break;
-    case 3:
-    case 7: p.a = volts(r.code_a), p.b = amps(r.code_b), p.b_set = IsSet(r.code_b); break;
-    case 8:
-    case 19: p.a = p.duration; break;
-    case 9: p.a = volts(r.code_a), p.b = volts(r.code_b); break;
-    case 10:
-    case 13: p.a = amps(r.code_a), p.b = amps(r.code_b); break;
+    case 5:
     case 11:
-    case 14: p.a = watts(r.code_a), p.b = watts(r.code_b); break;
+    case 14:
+      p.a = watts(r.code_a);
+      p.b = watts(r.code_b);
+      break;
+    case 6:
     case 12:
-    case 15: p.a = ohms(r.code_a), p.b = ohms(r.code_b); break;
+    case 15:
+      p.a = ohms(r.code_a);
+      p.b = ohms(r.code_b);
+      break;
+    case 3:
+    case 7:
+      p.a = volts(r.code_a);
+      p.b = amps(r.code_b);
+      p.b_set = IsSet(r.code_b);
+      break;
+    case 8:
+    case 19:
+      p.a = p.duration;
+      break;
+    case 9:
+      p.a = volts(r.code_a);
+      p.b = volts(r.code_b);
+      break;
+    case 10:
+    case 13:
+      p.a = amps(r.code_a);
+      p.b = amps(r.code_b);
+      break;
     case 16:
     case 17: {
-      p.a = volts(r.code_a), p.a_set = IsSet(r.code_a);
-      p.b = volts(r.code_b), p.b_set = IsSet(r.code_b);
       const auto first = static_cast<std::uint16_t>(r.time_code & 0xFFFF);
+      p.a = volts(r.code_a);
+      p.a_set = IsSet(r.code_a);
+      p.b = volts(r.code_b);
+      p.b_set = IsSet(r.code_b);
       p.extra = r.type == 16 ? amps(first) : watts(first);
       p.duration = 0;
       break;
     }
     case 18:
-      p.a = volts(r.code_a), p.a_set = IsSet(r.code_a);
+      p.a = volts(r.code_a);
+      p.a_set = IsSet(r.code_a);
       p.extra = ohms(r.code_b);
       p.b_set = false;
       p.duration = 0;
       break;
     default: break;
+  }
+  // Charge and discharge steps CC, CP and CR end on a voltage, if set.
+  if (r.type == 1 || r.type == 2 || r.type == 4 || r.type == 5 || r.type == 6) {
+    p.b = volts(r.code_b);
+    p.b_set = IsSet(r.code_b);
   }
   if (r.type >= 13 && r.type <= 15) {
     p.pulse2 = SecondsFromTimeCode(r.pulse2_time_code);
@@ -466,12 +494,18 @@ void FakeAnalyzer::StartProgram(const ConfigCommand& c) {
   natural_end_ = false;
   const auto& m = ModelColumn(model_);
   instant_check_ = (c.action & ActionNoInstantEndCheck) == 0;
-  umin_set_ = IsSet(c.umin_code), umin_ = c.umin_code * m[station::ModelVoltageLsb];
-  umax_set_ = IsSet(c.umax_code), umax_ = c.umax_code * m[station::ModelVoltageLsb];
-  ichmax_set_ = IsSet(c.ichmax_code), ichmax_ = c.ichmax_code * m[station::ModelCurrentLsb];
-  idchmax_set_ = IsSet(c.idchmax_code), idchmax_ = c.idchmax_code * m[station::ModelCurrentLsb];
-  tmin_set_ = c.tmin != kTemperatureNotSet, tmin_ = static_cast<std::int8_t>(c.tmin);
-  tmax_set_ = c.tmax != kTemperatureNotSet, tmax_ = static_cast<std::int8_t>(c.tmax);
+  umin_set_ = IsSet(c.umin_code);
+  umax_set_ = IsSet(c.umax_code);
+  ichmax_set_ = IsSet(c.ichmax_code);
+  idchmax_set_ = IsSet(c.idchmax_code);
+  tmin_set_ = c.tmin != kTemperatureNotSet;
+  tmax_set_ = c.tmax != kTemperatureNotSet;
+  umin_ = c.umin_code * m[station::ModelVoltageLsb];
+  umax_ = c.umax_code * m[station::ModelVoltageLsb];
+  ichmax_ = c.ichmax_code * m[station::ModelCurrentLsb];
+  idchmax_ = c.idchmax_code * m[station::ModelCurrentLsb];
+  tmin_ = static_cast<std::int8_t>(c.tmin);  // whole degrees, signed
+  tmax_ = static_cast<std::int8_t>(c.tmax);
   du_threshold_ = VoltageFromCode(c.du_code, model_);
   step_ = 0;
   cycle_ = 0;
@@ -854,8 +888,14 @@ void FakeAnalyzer::EmitFrame(double /*now*/) {
     --corrupt_frames_;
     switch (frame_corruption_) {
       case Corruption::BadChecksum: b[126] ^= 0x5A; break;
-      case Corruption::WrongModel: b[1] = kWrongModelByte, WriteFrameChecksums(b.data(), 118); break;
-      case Corruption::WrongType: b[0] = 0x02, WriteFrameChecksums(b.data(), 118); break;
+      case Corruption::WrongModel:
+        b[1] = kWrongModelByte;
+        WriteFrameChecksums(b.data(), 118);
+        break;
+      case Corruption::WrongType:
+        b[0] = 0x02;
+        WriteFrameChecksums(b.data(), 118);
+        break;
     }
   }
   std::vector<std::uint8_t> bytes(b.begin(), b.end());
@@ -917,8 +957,14 @@ void FakeAnalyzer::EmitBlock(double /*now*/) {
     --corrupt_blocks_;
     switch (block_corruption_) {
       case Corruption::BadChecksum: b[510] ^= 0x5A; break;
-      case Corruption::WrongModel: b[499] = kWrongModelByte, WriteFrameChecksums(b.data(), 502); break;
-      case Corruption::WrongType: b[0] = 0x06, WriteFrameChecksums(b.data(), 502); break;
+      case Corruption::WrongModel:
+        b[499] = kWrongModelByte;
+        WriteFrameChecksums(b.data(), 502);
+        break;
+      case Corruption::WrongType:
+        b[0] = 0x06;
+        WriteFrameChecksums(b.data(), 502);
+        break;
     }
   }
   ++counters_.blocks_sent;

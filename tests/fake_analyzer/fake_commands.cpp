@@ -37,8 +37,8 @@ std::uint8_t TemperatureLimit(double celsius) {
   return static_cast<std::uint8_t>(static_cast<std::uint64_t>(RoundHalfUpToInt64(t)) & 0xFF);
 }
 
-StepSpec Make(std::uint8_t type, double a, double b, double d) {
-  StepSpec s;
+StepValues Make(std::uint8_t type, double a, double b, double d) {
+  StepValues s;
   s.type = type;
   s.a = a;
   s.b = b;
@@ -86,41 +86,41 @@ std::uint32_t TimeCode(double seconds) {
   return static_cast<std::uint32_t>(m) + (e << 20);
 }
 
-StepSpec ChargeCC(double amps, double end_volts, double seconds) { return Make(StepChargeCC, amps, end_volts, seconds); }
-StepSpec ChargeCP(double watts, double end_volts, double seconds) { return Make(StepChargeCP, watts, end_volts, seconds); }
-StepSpec ChargeCV(double volts, double end_amps, double seconds) { return Make(StepChargeCV, volts, end_amps, seconds); }
-StepSpec DischargeCC(double amps, double end_volts, double seconds) {
+StepValues ChargeCC(double amps, double end_volts, double seconds) { return Make(StepChargeCC, amps, end_volts, seconds); }
+StepValues ChargeCP(double watts, double end_volts, double seconds) { return Make(StepChargeCP, watts, end_volts, seconds); }
+StepValues ChargeCV(double volts, double end_amps, double seconds) { return Make(StepChargeCV, volts, end_amps, seconds); }
+StepValues DischargeCC(double amps, double end_volts, double seconds) {
   return Make(StepDischargeCC, -std::fabs(amps), end_volts, seconds);
 }
-StepSpec DischargeCP(double watts, double end_volts, double seconds) {
+StepValues DischargeCP(double watts, double end_volts, double seconds) {
   return Make(StepDischargeCP, -std::fabs(watts), end_volts, seconds);
 }
-StepSpec DischargeCR(double ohms, double end_volts, double seconds) {
+StepValues DischargeCR(double ohms, double end_volts, double seconds) {
   return Make(StepDischargeCR, ohms, end_volts, seconds);
 }
-StepSpec DischargeCV(double volts, double end_amps, double seconds) {
+StepValues DischargeCV(double volts, double end_amps, double seconds) {
   return Make(StepDischargeCV, volts, end_amps, seconds);
 }
-StepSpec Rest(double seconds) { return Make(StepRest, seconds, kLimitNotSet, 0); }
-StepSpec LoggerU(double seconds) { return Make(StepLoggerU, seconds, kLimitNotSet, 0); }
-StepSpec Scanning(std::uint8_t type, double from, double to, double seconds) { return Make(type, from, to, seconds); }
+StepValues Rest(double seconds) { return Make(StepRest, seconds, kLimitNotSet, 0); }
+StepValues LoggerU(double seconds) { return Make(StepLoggerU, seconds, kLimitNotSet, 0); }
+StepValues Scanning(std::uint8_t type, double from, double to, double seconds) { return Make(type, from, to, seconds); }
 
-StepSpec Impulses(std::uint8_t type, double level1, double t1, double level2, double t2, double end_volts,
+StepValues Impulses(std::uint8_t type, double level1, double t1, double level2, double t2, double end_volts,
                   double total_seconds) {
-  StepSpec s = Make(type, level1, level2, t1);
+  StepValues s = Make(type, level1, level2, t1);
   s.d2 = t2;
   s.e = end_volts;
   s.dt = total_seconds;
   return s;
 }
 
-StepSpec Table(std::uint8_t type, double first_value, double bound_a, double bound_b) {
-  StepSpec s = Make(type, bound_a, bound_b, 0);
+StepValues Table(std::uint8_t type, double first_value, double bound_a, double bound_b) {
+  StepValues s = Make(type, bound_a, bound_b, 0);
   s.e = first_value;
   return s;
 }
 
-void EncodeStepRecord(const StepSpec& s, std::uint8_t model, std::uint8_t* w) {
+void EncodeStepRecord(const StepValues& s, std::uint8_t model, std::uint8_t* w) {
   w[0] = static_cast<std::uint8_t>(s.type & 0x7F);
   if (s.type == StepNone) return;
   if ((s.type == StepChargeCC || s.type == StepChargeCP) && s.minus_du) w[0] |= 0x80;
@@ -128,49 +128,43 @@ void EncodeStepRecord(const StepSpec& s, std::uint8_t model, std::uint8_t* w) {
   const bool fv = (s.ranges & 0x10) != 0;
   const bool fi = (s.ranges & 0x01) != 0;
   const std::uint8_t esr = static_cast<std::uint8_t>((s.esr_period & 0x0F) + 16 * (s.esr_pulse & 0x0F));
-  std::uint16_t a = 0, b = 0;
-  std::uint32_t t = 0;
-  std::uint8_t byte9 = 0;
+  // Codes of the first value, the second value and bytes 6..8.
+  struct Codes {
+    std::uint16_t a = 0, b = 0;
+    std::uint32_t t = 0;
+    std::uint8_t byte9 = 0;
+  } c;
+  auto volts = [&](double v) { return VoltageCode(v, model); };
+  auto volts_or_not_set = [&](double v) { return VoltageOrNotSet(v, model); };
+  auto amps = [&](double v) { return CurrentCode(v, model); };
+  auto watts = [&](double v) { return PowerCode(v, fv, fi, model); };
+  auto ohms = [&](double v) { return ResistanceCode(v, model); };
   switch (s.type) {
     case StepChargeCC:
-    case StepDischargeCC: a = CurrentCode(s.a, model), b = VoltageOrNotSet(s.b, model), t = TimeCode(s.d), byte9 = esr; break;
+    case StepDischargeCC: c = {amps(s.a), volts_or_not_set(s.b), TimeCode(s.d), esr}; break;
     case StepChargeCP:
-    case StepDischargeCP:
-      a = PowerCode(s.a, fv, fi, model), b = VoltageOrNotSet(s.b, model), t = TimeCode(s.d), byte9 = esr;
-      break;
-    case StepDischargeCR:
-      a = ResistanceCode(s.a, model), b = VoltageOrNotSet(s.b, model), t = TimeCode(s.d), byte9 = esr;
-      break;
+    case StepDischargeCP: c = {watts(s.a), volts_or_not_set(s.b), TimeCode(s.d), esr}; break;
+    case StepDischargeCR: c = {ohms(s.a), volts_or_not_set(s.b), TimeCode(s.d), esr}; break;
     case StepChargeCV:
-    case StepDischargeCV:
-      a = VoltageCode(s.a, model);
-      b = s.b == kLimitNotSet ? kCodeNotSet : CurrentCode(s.b, model);
-      t = TimeCode(s.d);
-      break;
+    case StepDischargeCV: c = {volts(s.a), s.b == kLimitNotSet ? kCodeNotSet : amps(s.b), TimeCode(s.d), 0}; break;
     case StepRest:
-    case StepLoggerU: t = TimeCode(s.a); break;
-    case StepScanU: a = VoltageCode(s.a, model), b = VoltageCode(s.b, model), t = TimeCode(s.d); break;
-    case StepScanI: a = CurrentCode(s.a, model), b = CurrentCode(s.b, model), t = TimeCode(s.d), byte9 = esr; break;
-    case StepScanP:
-      a = PowerCode(s.a, fv, fi, model), b = PowerCode(s.b, fv, fi, model), t = TimeCode(s.d), byte9 = esr;
-      break;
-    case StepScanR:
-      a = ResistanceCode(s.a, model), b = ResistanceCode(s.b, model), t = TimeCode(s.d), byte9 = esr;
-      break;
-    case StepImpulsesI: a = CurrentCode(s.a, model), b = CurrentCode(s.b, model), t = TimeCode(s.d); break;
-    case StepImpulsesP: a = PowerCode(s.a, fv, fi, model), b = PowerCode(s.b, fv, fi, model), t = TimeCode(s.d); break;
-    case StepImpulsesR: a = ResistanceCode(s.a, model), b = ResistanceCode(s.b, model), t = TimeCode(s.d); break;
-    case StepTableI: a = VoltageOrNotSet(s.a, model), b = VoltageOrNotSet(s.b, model), t = CurrentCode(s.e, model); break;
-    case StepTableP:
-      a = VoltageOrNotSet(s.a, model), b = VoltageOrNotSet(s.b, model), t = PowerCode(s.e, fv, fi, model);
-      break;
-    case StepTableR: a = VoltageOrNotSet(s.a, model), b = ResistanceCode(s.e, model); break;
+    case StepLoggerU: c = {0, 0, TimeCode(s.a), 0}; break;
+    case StepScanU: c = {volts(s.a), volts(s.b), TimeCode(s.d), 0}; break;
+    case StepScanI: c = {amps(s.a), amps(s.b), TimeCode(s.d), esr}; break;
+    case StepScanP: c = {watts(s.a), watts(s.b), TimeCode(s.d), esr}; break;
+    case StepScanR: c = {ohms(s.a), ohms(s.b), TimeCode(s.d), esr}; break;
+    case StepImpulsesI: c = {amps(s.a), amps(s.b), TimeCode(s.d), 0}; break;
+    case StepImpulsesP: c = {watts(s.a), watts(s.b), TimeCode(s.d), 0}; break;
+    case StepImpulsesR: c = {ohms(s.a), ohms(s.b), TimeCode(s.d), 0}; break;
+    case StepTableI: c = {volts_or_not_set(s.a), volts_or_not_set(s.b), amps(s.e), 0}; break;
+    case StepTableP: c = {volts_or_not_set(s.a), volts_or_not_set(s.b), watts(s.e), 0}; break;
+    case StepTableR: c = {volts_or_not_set(s.a), ohms(s.e), 0, 0}; break;
     default: break;
   }
-  Put16(w + 2, a);
-  Put16(w + 4, b);
-  Put24(w + 6, t);
-  w[9] = byte9;
+  Put16(w + 2, c.a);
+  Put16(w + 4, c.b);
+  Put24(w + 6, c.t);
+  w[9] = c.byte9;
   if (s.type >= StepImpulsesI && s.type <= StepImpulsesR) {
     w[10] = 0;
     Put24(w + 11, TimeCode(s.d2));
@@ -180,34 +174,34 @@ void EncodeStepRecord(const StepSpec& s, std::uint8_t model, std::uint8_t* w) {
   }
 }
 
-ConfigCommandBytes BuildConfigCommand(const ConfigSpec& spec) {
+ConfigCommandBytes BuildConfigCommand(const ConfigValues& values) {
   ConfigCommandBytes c{};
-  const auto& m = M(spec.model);
+  const auto& m = M(values.model);
   c[0] = static_cast<std::uint8_t>(CommandKind::Config);
-  c[1] = spec.fixed_byte;
-  c[2] = spec.action;
-  Put24(&c[3], std::min<std::uint32_t>(spec.cycles, 0xFFFFFE));
-  c[6] = spec.log_code;
-  c[9] = spec.calibration_point;
-  Put16(&c[10], spec.calibration_value);
-  Put16(&c[12], LimitCode(spec.umin, m[station::ModelVoltageLsb]));
-  Put16(&c[14], LimitCode(spec.umax, m[station::ModelVoltageLsb]));
-  Put16(&c[16], LimitCode(spec.ichmax, m[station::ModelCurrentLsb]));
-  Put16(&c[18], LimitCode(spec.idchmax, m[station::ModelCurrentLsb]));
-  c[20] = TemperatureLimit(spec.tmin);
-  c[21] = TemperatureLimit(spec.tmax);
-  Put16(&c[22], platform::Low16(RoundHalfUpToInt64(spec.du / m[station::ModelFineVoltageLsb] * 0.25)));
-  if (spec.parallel) {
+  c[1] = values.fixed_byte;
+  c[2] = values.action;
+  Put24(&c[3], std::min<std::uint32_t>(values.cycles, 0xFFFFFE));
+  c[6] = values.log_code;
+  c[9] = values.calibration_point;
+  Put16(&c[10], values.calibration_value);
+  Put16(&c[12], LimitCode(values.umin, m[station::ModelVoltageLsb]));
+  Put16(&c[14], LimitCode(values.umax, m[station::ModelVoltageLsb]));
+  Put16(&c[16], LimitCode(values.ichmax, m[station::ModelCurrentLsb]));
+  Put16(&c[18], LimitCode(values.idchmax, m[station::ModelCurrentLsb]));
+  c[20] = TemperatureLimit(values.tmin);
+  c[21] = TemperatureLimit(values.tmax);
+  Put16(&c[22], platform::Low16(RoundHalfUpToInt64(values.du / m[station::ModelFineVoltageLsb] * 0.25)));
+  if (values.parallel) {
     c[24] = kParallelMarker;
-    c[25] = spec.parallel_voltage_range;
+    c[25] = values.parallel_voltage_range;
   } else {
     // Encoded in ascending order: an impulse step writes into the next
     // slot, whose own (empty) record then leaves those bytes alone.
     for (std::size_t k = 0; k < kStepCount; ++k) {
-      if (spec.steps[k].type == StepNone) continue;
+      if (values.steps[k].type == StepNone) continue;
       std::uint8_t window[20] = {};
-      EncodeStepRecord(spec.steps[k], spec.model, window);
-      const std::size_t len = (spec.steps[k].type >= StepImpulsesI && spec.steps[k].type <= StepImpulsesR) ? 20 : 10;
+      EncodeStepRecord(values.steps[k], values.model, window);
+      const std::size_t len = (values.steps[k].type >= StepImpulsesI && values.steps[k].type <= StepImpulsesR) ? 20 : 10;
       for (std::size_t i = 0; i < len && 24 + 10 * k + i < 504; ++i) c[24 + 10 * k + i] = window[i];
     }
   }
@@ -235,25 +229,25 @@ ShortCommandBytes BuildModeCommand(std::uint8_t mode, std::uint16_t value_code) 
 }
 
 ConfigCommandBytes BuildStopCommand(std::uint8_t action) {
-  ConfigSpec spec;
-  spec.action = action;
-  spec.cycles = 0;
-  spec.log_code = 0;
-  spec.umin = spec.umax = spec.ichmax = spec.idchmax = spec.tmin = spec.tmax = 0;
-  spec.du = 0;
-  return BuildConfigCommand(spec);
+  ConfigValues values;
+  values.action = action;
+  values.cycles = 0;
+  values.log_code = 0;
+  values.umin = values.umax = values.ichmax = values.idchmax = values.tmin = values.tmax = 0;
+  values.du = 0;
+  return BuildConfigCommand(values);
 }
 
 ConfigCommandBytes BuildCalibrationCommand(std::uint8_t step_code, std::uint16_t value) {
-  ConfigSpec spec;
-  spec.action = ActionCalibrate;
-  spec.cycles = 0;
-  spec.log_code = 0;
-  spec.calibration_point = step_code;
-  spec.calibration_value = value;
-  spec.umin = spec.umax = spec.ichmax = spec.idchmax = spec.tmin = spec.tmax = 0;
-  spec.du = 0;
-  return BuildConfigCommand(spec);
+  ConfigValues values;
+  values.action = ActionCalibrate;
+  values.cycles = 0;
+  values.log_code = 0;
+  values.calibration_point = step_code;
+  values.calibration_value = value;
+  values.umin = values.umax = values.ichmax = values.idchmax = values.tmin = values.tmax = 0;
+  values.du = 0;
+  return BuildConfigCommand(values);
 }
 
 }  // namespace fake

@@ -50,7 +50,7 @@ enum StepType : std::uint8_t {
 // One step in physical units: a = first value, b = second value, d =
 // duration, d2 = second pulse time, e = extra value (impulse end voltage,
 // first table value), dt = total time, as the step type uses them.
-struct StepSpec {
+struct StepValues {
   std::uint8_t type = StepNone;
   double a = 0;
   double b = kLimitNotSet;
@@ -64,21 +64,21 @@ struct StepSpec {
   std::uint8_t ranges = 0;  // byte 1 as sent: 0x10 fine voltage, 0x01 fine current
 };
 
-StepSpec ChargeCC(double amps, double end_volts, double seconds);
-StepSpec ChargeCP(double watts, double end_volts, double seconds);
-StepSpec ChargeCV(double volts, double end_amps, double seconds);
-StepSpec DischargeCC(double amps, double end_volts, double seconds);   // amps as a magnitude
-StepSpec DischargeCP(double watts, double end_volts, double seconds);  // watts as a magnitude
-StepSpec DischargeCR(double ohms, double end_volts, double seconds);
-StepSpec DischargeCV(double volts, double end_amps, double seconds);
-StepSpec Rest(double seconds);
-StepSpec LoggerU(double seconds);
-StepSpec Scanning(std::uint8_t type, double from, double to, double seconds);
-StepSpec Impulses(std::uint8_t type, double level1, double t1, double level2, double t2, double end_volts,
+StepValues ChargeCC(double amps, double end_volts, double seconds);
+StepValues ChargeCP(double watts, double end_volts, double seconds);
+StepValues ChargeCV(double volts, double end_amps, double seconds);
+StepValues DischargeCC(double amps, double end_volts, double seconds);   // amps as a magnitude
+StepValues DischargeCP(double watts, double end_volts, double seconds);  // watts as a magnitude
+StepValues DischargeCR(double ohms, double end_volts, double seconds);
+StepValues DischargeCV(double volts, double end_amps, double seconds);
+StepValues Rest(double seconds);
+StepValues LoggerU(double seconds);
+StepValues Scanning(std::uint8_t type, double from, double to, double seconds);
+StepValues Impulses(std::uint8_t type, double level1, double t1, double level2, double t2, double end_volts,
                   double total_seconds);
-StepSpec Table(std::uint8_t type, double first_value, double bound_a, double bound_b);
+StepValues Table(std::uint8_t type, double first_value, double bound_a, double bound_b);
 
-struct ConfigSpec {
+struct ConfigValues {
   std::uint8_t model = station::KvrM1;
   std::uint8_t fixed_byte = 1;
   std::uint8_t action = ActionStart;
@@ -92,12 +92,12 @@ struct ConfigSpec {
   double du = 0.01;
   bool parallel = false;
   std::uint8_t parallel_voltage_range = 0;
-  std::array<StepSpec, kStepCount> steps{};
+  std::array<StepValues, kStepCount> steps{};
 };
 
-ConfigCommandBytes BuildConfigCommand(const ConfigSpec& spec);
+ConfigCommandBytes BuildConfigCommand(const ConfigValues& values);
 // Encodes one step record into the 20-byte window at `window`.
-void EncodeStepRecord(const StepSpec& s, std::uint8_t model, std::uint8_t* window);
+void EncodeStepRecord(const StepValues& s, std::uint8_t model, std::uint8_t* window);
 
 ShortCommandBytes BuildPollCommand(std::uint16_t acked_block, std::uint16_t value_code = 0,
                                    std::uint8_t value_kind = ValueNone);

@@ -26,12 +26,12 @@ FakeAnalyzerConfig FastConfig(double speed = 1000) {
 }
 
 // A program with `step` in row 4 (index 3), run once.
-ConfigSpec OneStep(const StepSpec& step, std::uint8_t log_code = 6) {
-  ConfigSpec spec;
-  spec.cycles = 1;
-  spec.log_code = log_code;
-  spec.steps[3] = step;
-  return spec;
+ConfigValues OneStep(const StepValues& step, std::uint8_t log_code = 6) {
+  ConfigValues values;
+  values.cycles = 1;
+  values.log_code = log_code;
+  values.steps[3] = step;
+  return values;
 }
 
 std::vector<LogRecordFields> RecordsOfStep(const FakeAnalyzer& a, std::uint8_t step) {
@@ -227,8 +227,8 @@ TEST(FakeAnalyzerBlocks, APendingBlockZeroIsReleasedByThePcsInitialAcknowledgeme
 TEST(FakeAnalyzerBlocks, RecordsReachThePcInOrderAndOnlyAcknowledgedOnesLeave) {
   FakeAnalyzer a(FastConfig(100));
   TestPc pc(a);
-  ConfigSpec spec = OneStep(Rest(120), 4);  // a record every second
-  pc.Send(BuildConfigCommand(spec));
+  ConfigValues values = OneStep(Rest(120), 4);  // a record every second
+  pc.Send(BuildConfigCommand(values));
   ASSERT_TRUE(pc.RunUntil([&] { return a.mode() == station::ModeIdle; }, 30));
   EXPECT_EQ(a.records_waiting(), 0u);
   ASSERT_EQ(pc.records.size(), a.logged_records().size());
@@ -244,7 +244,7 @@ TEST(FakeAnalyzerBlocks, RecordsReachThePcInOrderAndOnlyAcknowledgedOnesLeave) {
 
 struct StepCase {
   std::string name;
-  StepSpec step;
+  StepValues step;
   std::set<int> modes;  // the modes the step reports
   std::function<void(const std::vector<LogRecordFields>&, const FakeAnalyzer&)> check;
 };
@@ -341,6 +341,34 @@ TEST(FakeAnalyzerProgram, EachStepTypeRunsToItsEndCondition) {
   }
 }
 
+TEST(FakeAnalyzerProgram, EsrIsMeasuredAtTheStepsPeriodWithItsPulse) {
+  FakeAnalyzer a(FastConfig(10));
+  TestPc pc(a);
+  StepValues charge = ChargeCC(1.0, kLimitNotSet, 100);
+  charge.esr_period = 4;  // every 10 s
+  charge.esr_pulse = 7;   // a pulse of 1 s
+  pc.Send(BuildConfigCommand(OneStep(charge, 4)));
+  ASSERT_TRUE(pc.RunUntil([&] { return a.mode() == station::ModeIdle && pc.now > 1; }, 30));
+  const auto& m = ModelColumn(kM1);
+  const CellParameters cell;
+  const double expected = cell.r0_ohm + cell.r1_ohm * (1 - std::exp(-1.0 / (cell.r1_ohm * cell.c1_farad)));
+  const auto rs = RecordsOfStep(a, 3);
+  ASSERT_FALSE(rs.empty());
+  for (const auto& r : rs) {
+    const double esr = EsrCodeFromWord(r.esr_word) * m[station::ModelResistanceLsb];
+    if (RecordSeconds(r) < 9.9) {
+      EXPECT_EQ(r.esr_word, 0) << "not measured yet at " << RecordSeconds(r);
+    } else {
+      EXPECT_NEAR(esr, expected, 1e-4) << RecordSeconds(r);
+    }
+  }
+  // Frames carry the last result and the voltage and current steps behind it.
+  const auto& f = pc.frames.back();
+  EXPECT_NEAR(EsrCodeFromWord(f.esr_word) * m[station::ModelResistanceLsb], expected, 1e-4);
+  EXPECT_NEAR(f.esr_du_code * m[station::ModelFineVoltageLsb] / (f.esr_di_code * m[station::ModelFineCurrentLsb]),
+              expected, 1e-3);
+}
+
 TEST(FakeAnalyzerProgram, MinusDeltaUEndsAChargeAfterTheVoltagePeak) {
   FakeAnalyzerConfig config = FastConfig(1000);
   // A cell whose voltage falls again once it is full.
@@ -348,11 +376,11 @@ TEST(FakeAnalyzerProgram, MinusDeltaUEndsAChargeAfterTheVoltagePeak) {
   config.cell.initial_soc = 0.8;
   FakeAnalyzer a(config);
   TestPc pc(a);
-  StepSpec charge = ChargeCC(1.0, kLimitNotSet, 36000);
+  StepValues charge = ChargeCC(1.0, kLimitNotSet, 36000);
   charge.minus_du = true;
-  ConfigSpec spec = OneStep(charge, 4);
-  spec.du = 0.01;
-  pc.Send(BuildConfigCommand(spec));
+  ConfigValues values = OneStep(charge, 4);
+  values.du = 0.01;
+  pc.Send(BuildConfigCommand(values));
   ASSERT_TRUE(pc.RunUntil([&] { return a.mode() == station::ModeIdle && pc.now > 1; }, 120));
   const auto rs = RecordsOfStep(a, 3);
   ASSERT_FALSE(rs.empty());
@@ -367,15 +395,15 @@ TEST(FakeAnalyzerProgram, GroupsAndCyclesOfAMultiHourProgramRunInSecondsOfClock)
   config.cell.capacity_ah = 10;
   FakeAnalyzer a(config);
   TestPc pc(a);
-  ConfigSpec spec;
-  spec.cycles = 3;
-  spec.log_code = 9;  // a record a minute
-  spec.steps[0] = Rest(60);
-  spec.steps[3] = ChargeCC(2.0, 4.0, 36000);
-  spec.steps[4] = Rest(600);
-  spec.steps[5] = DischargeCC(2.0, 3.5, 36000);
-  spec.steps[45] = Rest(60);
-  pc.Send(BuildConfigCommand(spec));
+  ConfigValues values;
+  values.cycles = 3;
+  values.log_code = 9;  // a record a minute
+  values.steps[0] = Rest(60);
+  values.steps[3] = ChargeCC(2.0, 4.0, 36000);
+  values.steps[4] = Rest(600);
+  values.steps[5] = DischargeCC(2.0, 3.5, 36000);
+  values.steps[45] = Rest(60);
+  pc.Send(BuildConfigCommand(values));
   ASSERT_TRUE(pc.RunUntil([&] { return a.mode() == station::ModeTestComplete; }, 60));
   EXPECT_GT(a.device_time(), 3 * 3600.0);  // hours of device time ...
   EXPECT_LT(pc.now, 30.0);                  // ... in seconds of the clock
@@ -396,11 +424,11 @@ TEST(FakeAnalyzerProgram, GroupsAndCyclesOfAMultiHourProgramRunInSecondsOfClock)
 TEST(FakeAnalyzerProgram, AnEmptyProgramGroupPassesItsCyclesAtOnce) {
   FakeAnalyzer a(FastConfig(1000));
   TestPc pc(a);
-  ConfigSpec spec;
-  spec.cycles = 16000000;
-  spec.steps[0] = Rest(10);
-  spec.steps[45] = Rest(10);
-  pc.Send(BuildConfigCommand(spec));
+  ConfigValues values;
+  values.cycles = 16000000;
+  values.steps[0] = Rest(10);
+  values.steps[45] = Rest(10);
+  pc.Send(BuildConfigCommand(values));
   ASSERT_TRUE(pc.RunUntil([&] { return a.step() == 45; }, 5));
   EXPECT_EQ(a.cycle(), 16000001u);
 }
@@ -443,20 +471,20 @@ TEST(FakeAnalyzerProgram, NaturalEndReportsTestCompleteThenIdle) {
 
 struct LimitCase {
   std::string name;
-  StepSpec step;
-  std::function<void(ConfigSpec&)> limit;
+  StepValues step;
+  std::function<void(ConfigValues&)> limit;
   int mode;
   int flag;
 };
 
 TEST(FakeAnalyzerProgram, ObjectLimitsRaiseTheirAlarms) {
   const std::vector<LimitCase> cases = {
-      {"UMax", ChargeCC(2.0, kLimitNotSet, 36000), [](ConfigSpec& s) { s.umax = 3.9; }, 218, AlarmUmax},
-      {"UMin", DischargeCC(2.0, kLimitNotSet, 36000), [](ConfigSpec& s) { s.umin = 3.5; }, 217, AlarmUmin},
-      {"ICHMax", ChargeCC(3.0, kLimitNotSet, 36000), [](ConfigSpec& s) { s.ichmax = 2.0; }, 219, AlarmIchMax},
-      {"IDCHMax", DischargeCC(3.0, kLimitNotSet, 36000), [](ConfigSpec& s) { s.idchmax = 2.0; }, 220, AlarmIdchMax},
-      {"TMin", Rest(600), [](ConfigSpec& s) { s.tmin = 30; }, 221, AlarmTmin},
-      {"TMax", ChargeCC(20.0, kLimitNotSet, 36000), [](ConfigSpec& s) { s.tmax = 35; }, 222, AlarmTmax},
+      {"UMax", ChargeCC(2.0, kLimitNotSet, 36000), [](ConfigValues& s) { s.umax = 3.9; }, 218, AlarmUmax},
+      {"UMin", DischargeCC(2.0, kLimitNotSet, 36000), [](ConfigValues& s) { s.umin = 3.5; }, 217, AlarmUmin},
+      {"ICHMax", ChargeCC(3.0, kLimitNotSet, 36000), [](ConfigValues& s) { s.ichmax = 2.0; }, 219, AlarmIchMax},
+      {"IDCHMax", DischargeCC(3.0, kLimitNotSet, 36000), [](ConfigValues& s) { s.idchmax = 2.0; }, 220, AlarmIdchMax},
+      {"TMin", Rest(600), [](ConfigValues& s) { s.tmin = 30; }, 221, AlarmTmin},
+      {"TMax", ChargeCC(20.0, kLimitNotSet, 36000), [](ConfigValues& s) { s.tmax = 35; }, 222, AlarmTmax},
   };
   for (const LimitCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -464,9 +492,9 @@ TEST(FakeAnalyzerProgram, ObjectLimitsRaiseTheirAlarms) {
     config.cell.capacity_ah = 20;
     FakeAnalyzer a(config);
     TestPc pc(a);
-    ConfigSpec spec = OneStep(c.step, 4);
-    c.limit(spec);
-    pc.Send(BuildConfigCommand(spec));
+    ConfigValues values = OneStep(c.step, 4);
+    c.limit(values);
+    pc.Send(BuildConfigCommand(values));
     ASSERT_TRUE(pc.RunUntil([&] { return a.mode() == c.mode; }, 60));
     pc.RunFor(0.3);
     EXPECT_TRUE(pc.frames.back().flags[c.flag]);
@@ -484,12 +512,12 @@ TEST(FakeAnalyzerProgram, AVoltageEndAtOnceFromTheSecondCycleOnIsAnObjectFault) 
   for (std::uint8_t action : {std::uint8_t{ActionStart}, std::uint8_t{ActionStart | ActionNoInstantEndCheck}}) {
     FakeAnalyzer a(FastConfig(100));
     TestPc pc(a);
-    ConfigSpec spec;
-    spec.action = action;
-    spec.cycles = 3;
-    spec.steps[3] = Rest(5);
-    spec.steps[4] = DischargeCC(1.0, 4.5, 600);  // the end voltage is reached at once
-    pc.Send(BuildConfigCommand(spec));
+    ConfigValues values;
+    values.action = action;
+    values.cycles = 3;
+    values.steps[3] = Rest(5);
+    values.steps[4] = DischargeCC(1.0, 4.5, 600);  // the end voltage is reached at once
+    pc.Send(BuildConfigCommand(values));
     pc.RunUntil([&] { return a.mode() == station::ModeObjectFault || a.mode() == station::ModeIdle; }, 30);
     if (action == ActionStart) {
       EXPECT_EQ(a.mode(), station::ModeObjectFault);
@@ -595,7 +623,7 @@ TEST(FakeAnalyzerParallel, WaitsThenFollowsEveryModeCommand) {
   FakeAnalyzer a(FastConfig(10));
   TestPc pc(a);
   pc.RunFor(0.5);
-  ConfigSpec start;
+  ConfigValues start;
   start.parallel = true;
   start.parallel_voltage_range = 0x10;
   start.umin = start.umax = kLimitNotSet;

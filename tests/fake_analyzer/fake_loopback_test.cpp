@@ -35,7 +35,7 @@ int ScanFrames(const std::vector<std::uint8_t>& rx, std::uint8_t* last_mode) {
   return frames;
 }
 
-TEST(FakeLoopback, TwentyAnalyzersOnPort5003LinkTakeAPollAndAStart) {
+TEST(FakeLoopback, TwentyAnalyzersOnPort5003SpeakTakePollsAndStartTheirPrograms) {
   FakeAnalyzerServer server(kAnalyzerPort);
   for (int n = 1; n <= kAnalyzers; ++n) server.Add(Address(n));
   std::string error;
@@ -79,30 +79,40 @@ TEST(FakeLoopback, TwentyAnalyzersOnPort5003LinkTakeAPollAndAStart) {
     EXPECT_EQ(mode[i], station::ModeIdle) << Address(i + 1);
   }
 
-  // The master (127.0.0.1) gets a program, every slave a stop.
-  ConfigSpec spec;
-  spec.steps[0] = ChargeCC(1.0, 4.1, 3600);
-  const ConfigCommandBytes start = BuildConfigCommand(spec);
-  ASSERT_TRUE(clients[0]->Send(start));
-  for (int i = 1; i < kAnalyzers; ++i) ASSERT_TRUE(clients[i]->Send(BuildStopCommand()));
+  // Every analyzer gets a start with a program of its own and runs it.
+  std::array<ConfigCommandBytes, kAnalyzers> starts;
+  for (int i = 0; i < kAnalyzers; ++i) {
+    ConfigValues values;
+    values.cycles = static_cast<std::uint32_t>(i + 1);
+    values.steps[0] = ChargeCC(1.0 + 0.1 * i, 4.1, 3600);
+    starts[i] = BuildConfigCommand(values);
+    ASSERT_TRUE(clients[i]->Send(starts[i]));
+  }
   for (int c = 0; c < 50; ++c) cycle();
   // Loopback delivery is not part of send(): let what is in flight arrive.
-  for (int c = 0; c < 100 && server.device(0).counters().config_commands == 0; ++c) {
+  auto all_started = [&] {
+    for (int i = 0; i < kAnalyzers; ++i) {
+      if (server.device(i).counters().config_commands == 0) return false;
+    }
+    return true;
+  };
+  for (int c = 0; c < 100 && !all_started(); ++c) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
     cycle();
   }
-
-  const FakeAnalyzer& master = server.device(0);
-  ASSERT_EQ(master.counters().config_commands, 1u);
-  const auto config = std::find_if(master.received().begin(), master.received().end(),
-                                   [](const ReceivedCommand& c) { return c.kind == CommandKind::Config; });
-  ASSERT_NE(config, master.received().end());
-  EXPECT_TRUE(config->checksum_ok);
-  EXPECT_EQ(config->bytes, std::vector<std::uint8_t>(start.begin(), start.end()));
-  EXPECT_EQ(master.mode(), 10);
-  EXPECT_EQ(mode[0], 10) << "the master's frames report the charge";
-  EXPECT_GT(master.cell().Current(), 0.99);
-  for (int i = 1; i < kAnalyzers; ++i) EXPECT_EQ(server.device(i).mode(), station::ModeIdle);
+  for (int i = 0; i < kAnalyzers; ++i) {
+    SCOPED_TRACE(Address(i + 1));
+    const FakeAnalyzer& d = server.device(i);
+    ASSERT_EQ(d.counters().config_commands, 1u);
+    const auto config = std::find_if(d.received().begin(), d.received().end(),
+                                     [](const ReceivedCommand& c) { return c.kind == CommandKind::Config; });
+    ASSERT_NE(config, d.received().end());
+    EXPECT_TRUE(config->checksum_ok);
+    EXPECT_EQ(config->bytes, std::vector<std::uint8_t>(starts[i].begin(), starts[i].end()));
+    EXPECT_EQ(d.mode(), 10);
+    EXPECT_EQ(mode[i], 10) << "its frames report the charge";
+    EXPECT_NEAR(d.cell().Current(), 1.0 + 0.1 * i, 1e-9);
+  }
 
   // Every poll sent arrives, checked and counted: one per cycle that heard
   // a frame. (The last ones may still be on their way.)

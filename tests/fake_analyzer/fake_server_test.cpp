@@ -73,9 +73,9 @@ TEST(FakeServer, SpeaksFirstAndReassemblesCommandsSentInPieces) {
   EXPECT_TRUE(IsValidStatusFrame(rx.data()));
   EXPECT_TRUE(server.connected(0));
 
-  ConfigSpec spec;
-  spec.steps[0] = ChargeCC(1.0, 4.1, 600);
-  const ConfigCommandBytes start = BuildConfigCommand(spec);
+  ConfigValues values;
+  values.steps[0] = ChargeCC(1.0, 4.1, 600);
+  const ConfigCommandBytes start = BuildConfigCommand(values);
   for (std::size_t at : {std::size_t{0}, std::size_t{200}, std::size_t{500}}) {
     const std::size_t end = at == 500 ? 512 : (at == 0 ? 200 : 500);
     ASSERT_TRUE(client.Send(std::vector<std::uint8_t>(start.begin() + at, start.begin() + end)));

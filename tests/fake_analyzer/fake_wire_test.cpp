@@ -295,19 +295,19 @@ TEST(FakeCommands, ConfigHeaderGolden) {
   EXPECT_FALSE(p->parallel);
 
   // The test builder writes the same header from physical values.
-  ConfigSpec spec;
-  spec.action = ActionStart | ActionNoInstantEndCheck;
-  spec.cycles = 20000000;
-  spec.log_code = 4;
-  spec.umin = 2.0;
-  spec.ichmax = 20.0;
-  spec.tmin = -150;
-  spec.tmax = 150;
-  spec.du = 0.02;
-  const ConfigCommandBytes built = BuildConfigCommand(spec);
+  ConfigValues values;
+  values.action = ActionStart | ActionNoInstantEndCheck;
+  values.cycles = 20000000;
+  values.log_code = 4;
+  values.umin = 2.0;
+  values.ichmax = 20.0;
+  values.tmin = -150;
+  values.tmax = 150;
+  values.du = 0.02;
+  const ConfigCommandBytes built = BuildConfigCommand(values);
   EXPECT_EQ(Slice(built, 0, 24), head);
-  spec.tmin = -1;  // the same byte as "not set"
-  EXPECT_EQ(BuildConfigCommand(spec)[20], 0xFF);
+  values.tmin = -1;  // the same byte as "not set"
+  EXPECT_EQ(BuildConfigCommand(values)[20], 0xFF);
 }
 
 TEST(FakeCommands, ParallelMarkerCarriesNoSteps) {
@@ -341,7 +341,7 @@ TEST(FakeStepRecord, ChargeCcGolden) {
   EXPECT_EQ(r.time_code, 549316u);
   EXPECT_EQ(r.esr, 0x24);
 
-  StepSpec s = ChargeCC(30.0, 4.2, 3600.0);
+  StepValues s = ChargeCC(30.0, 4.2, 3600.0);
   s.minus_du = true;
   s.esr_period = 4;
   s.esr_pulse = 2;
@@ -352,9 +352,9 @@ TEST(FakeStepRecord, ChargeCcGolden) {
 }
 
 TEST(FakeStepRecord, ImpulseStepRunsIntoTheNextSlot) {
-  ConfigSpec spec;
-  spec.steps[4] = Impulses(StepImpulsesI, 5.0, 1.0, -5.0, 0.5, 3.1, 10.0);
-  const ConfigCommandBytes c = BuildConfigCommand(spec);
+  ConfigValues values;
+  values.steps[4] = Impulses(StepImpulsesI, 5.0, 1.0, -5.0, 0.5, 3.1, 10.0);
+  const ConfigCommandBytes c = BuildConfigCommand(values);
   const std::size_t at = 24 + 10 * 4;
   // I(5) = 500, I(-5) = -500, T(1) = 153, T(0.5) = 76, U(3.1) = 2480, T(10) = 1526.
   EXPECT_EQ(Slice(c, at, 20), Hex("0D 00 F4 01 0C FE 99 00 00 00 00 4C 00 00 B0 09 F6 05 00 00"));
@@ -367,10 +367,10 @@ TEST(FakeStepRecord, ImpulseStepRunsIntoTheNextSlot) {
 }
 
 TEST(FakeStepRecord, TableStepsCarryBoundsAndFirstValue) {
-  ConfigSpec spec;
-  spec.steps[3] = Table(StepTableI, 2.5, 3.0, kLimitNotSet);
-  spec.steps[6] = Table(StepTableR, 1.0, 3.2, kLimitNotSet);
-  const ConfigCommandBytes c = BuildConfigCommand(spec);
+  ConfigValues values;
+  values.steps[3] = Table(StepTableI, 2.5, 3.0, kLimitNotSet);
+  values.steps[6] = Table(StepTableR, 1.0, 3.2, kLimitNotSet);
+  const ConfigCommandBytes c = BuildConfigCommand(values);
   // U(3.0) = 2400; upper bound not set; I(2.5) = 250 in bytes 6..7, byte 8 zero.
   EXPECT_EQ(Slice(c, 24 + 30, 10), Hex("10 00 60 09 FF FF FA 00 00 00"));
   // Table R: end voltage U(3.2) = 2560, R(1.0) = 26214 in bytes 4..5.
@@ -421,9 +421,9 @@ TEST(FakeModels, ColumnsAndNames) {
 // --- reassembly -------------------------------------------------------------
 
 TEST(FakeCommandAssembler, CommandsArriveInAnyPieces) {
-  ConfigSpec spec;
-  spec.steps[0] = ChargeCC(1.0, 4.1, 600);
-  const ConfigCommandBytes config = BuildConfigCommand(spec);
+  ConfigValues values;
+  values.steps[0] = ChargeCC(1.0, 4.1, 600);
+  const ConfigCommandBytes config = BuildConfigCommand(values);
   const ShortCommandBytes poll = BuildPollCommand(3);
   const ShortCommandBytes mode = BuildModeCommand(78, 0);
   std::vector<std::uint8_t> stream = {0x00, 0xFF};  // bytes that start no command
