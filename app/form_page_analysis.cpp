@@ -71,8 +71,8 @@ void TMF::BuildAnalysisPage() {
   CheckB_Clk0Hd = Check(st, QStringLiteral("CheckB_Clk0Hd"), QStringLiteral("Hide Clk 0"), 6, 17, kSideW - 10);
   CheckB_Clk1Hd = Check(st, QStringLiteral("CheckB_Clk1Hd"), QStringLiteral("Hide Clk 1"), 6, 33, kSideW - 10);
   LabelCkGrid = Label(st, QStringLiteral("LabelCkGrid"), QStringLiteral("Grid:"), 4, 52);
-  Panel_ClrAnGrid = Panel(st, QStringLiteral("Panel_ClrAnGrid"), 42, 52, 14, 13);
-  LabelCkField = Label(st, QStringLiteral("LabelCkField"), QStringLiteral("Field:"), 62, 52);
+  Panel_ClrAnGrid = Panel(st, QStringLiteral("Panel_ClrAnGrid"), 45, 52, 14, 13);
+  LabelCkField = Label(st, QStringLiteral("LabelCkField"), QStringLiteral("Field:"), 64, 52);
   Panel_ClrAnGnd = Panel(st, QStringLiteral("Panel_ClrAnGnd"), 96, 52, 14, 13);
   CheckB_AnChrtPnts = Check(st, QStringLiteral("CheckB_AnChrtPnts"), QStringLiteral("Points"), 6, 69, kSideW - 10);
 
@@ -164,8 +164,8 @@ void TMF::BuildAnalysisPage() {
 
   // Floating over the control strip, at its top, while the page is active.
   GroupBAnB = Group(this, QStringLiteral("GroupBAnB"), QStringLiteral(" Bottom axis "), 452, 517, 140, 60);
-  RadioBAnBN = Radio(GroupBAnB, QStringLiteral("RadioBAnBN"), QStringLiteral("Cycles"), 8, 19);
-  RadioBAnBTa = Radio(GroupBAnB, QStringLiteral("RadioBAnBTa"), U("Ta, °C"), 8, 38);
+  RadioBAnBN = Radio(GroupBAnB, QStringLiteral("RadioBAnBN"), QStringLiteral("Cycles"), 8, 19, 124);
+  RadioBAnBTa = Radio(GroupBAnB, QStringLiteral("RadioBAnBTa"), U("Ta, °C"), 8, 38, 124);
   GroupBClkRzOpn = Group(this, QStringLiteral("GroupBClkRzOpn"), QStringLiteral(" CLK file "), 596, 517, 104, 60);
   BClkRzOpn = Button(GroupBClkRzOpn, QStringLiteral("BClkRzOpn"), QStringLiteral("Open..."), 8, 24, 88, 22);
   GroupBAnB->hide();

@@ -132,10 +132,10 @@ void TMF::BuildChartsPage() {
   GroupB_ChrtRwSt = Group(this, QStringLiteral("GroupB_ChrtRwSt"), QStringLiteral(" Setup "), 452, 517, 120, 60);
   QWidget* st = GroupB_ChrtRwSt;
   LabelClrGrid = Label(st, QStringLiteral("LabelClrGrid"), QStringLiteral("Grid:"), 6, 21);
-  Panel_ClrGrid = Panel(st, QStringLiteral("Panel_ClrGrid"), 43, 20, 14, 14);
-  LabelClrGnd = Label(st, QStringLiteral("LabelClrGnd"), QStringLiteral("Field:"), 64, 21);
-  Panel_ClrGnd = Panel(st, QStringLiteral("Panel_ClrGnd"), 99, 20, 14, 14);
-  CheckB_ChrtPnts = Check(st, QStringLiteral("CheckB_ChrtPnts"), QStringLiteral("Points"), 6, 39);
+  Panel_ClrGrid = Panel(st, QStringLiteral("Panel_ClrGrid"), 47, 20, 14, 14);
+  LabelClrGnd = Label(st, QStringLiteral("LabelClrGnd"), QStringLiteral("Field:"), 66, 21);
+  Panel_ClrGnd = Panel(st, QStringLiteral("Panel_ClrGnd"), 100, 20, 14, 14);
+  CheckB_ChrtPnts = Check(st, QStringLiteral("CheckB_ChrtPnts"), QStringLiteral("Points"), 6, 39, 108);
 
   GroupB_RawView = Group(this, QStringLiteral("GroupB_RawView"), QStringLiteral(" Viewing RAW Results "), 576, 517,
                          297, 60);

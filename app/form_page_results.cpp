@@ -13,8 +13,8 @@ using namespace formbuild;
 
 void TMF::BuildResultsPage() {
   QWidget* page = TabSheetResults;
-  RadioB_RAWRzPreview = Radio(page, QStringLiteral("RadioB_RAWRzPreview"), QStringLiteral("Show RAW-results file"), 4, 0);
-  RadioB_ClkRzPreview = Radio(page, QStringLiteral("RadioB_ClkRzPreview"), QStringLiteral("Show CLK-results file"), 240, 0);
+  RadioB_RAWRzPreview = Radio(page, QStringLiteral("RadioB_RAWRzPreview"), QStringLiteral("Show RAW-results file"), 4, 0, 230);
+  RadioB_ClkRzPreview = Radio(page, QStringLiteral("RadioB_ClkRzPreview"), QStringLiteral("Show CLK-results file"), 240, 0, 260);
   RadioB_RAWRzPreview->setChecked(true);
 
   // The headings are the result files' column heading lines (time format

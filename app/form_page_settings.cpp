@@ -146,9 +146,12 @@ void TMF::BuildCalibrationGroup() {
   LabelClTOBJL = click(23), LabelClTOBJH = click(24);
 
   // The step screen, right of the list: instructions, the wiring picture,
-  // the readings and the buttons; each step shows what it needs.
-  constexpr int kX = 268;
-  constexpr int kW = 188;
+  // the readings (caption above value) and the buttons; each step shows what
+  // it needs.
+  constexpr int kX = 270;
+  constexpr int kW = 184;
+  constexpr int kValueX = kX + 12;
+  constexpr int kUnitX = kX + 96;
   LabelExtPS = WrapLabel(g, QStringLiteral("LabelExtPS"), U("Подайте напряжение от внешнего БП."), kX, 44, kW, 28);
   LabelExtPSPrm = Label(g, QStringLiteral("LabelExtPSPrm"), QString(), kX, 73);
   LabelTrueAV = WrapLabel(g, QStringLiteral("LabelTrueAV"), QString(), kX, 88, kW, 28);
@@ -167,28 +170,28 @@ void TMF::BuildCalibrationGroup() {
       {"PanelClTOBJ", "Схема подключения:\nдатчик температуры Объекта", &PanelClTOBJ},
   };
   for (const Picture& p : pictures) {
-    *p.label = WrapLabel(g, QString::fromLatin1(p.name), U(p.text), kX, 147, kW, 98);
+    *p.label = WrapLabel(g, QString::fromLatin1(p.name), U(p.text), kX, 147, kW, 70);
     (*p.label)->setFrameShape(QFrame::Box);
     (*p.label)->setAlignment(Qt::AlignCenter);
   }
-  ButtonClEn = Button(g, QStringLiteral("ButtonClEn"), U("Подключено!"), kX, 250, 120);
-  LabelClSt = Label(g, QStringLiteral("LabelClSt"), U("Заданное значение:"), kX, 278);
-  LabelClStVl = BoldLabel(g, QStringLiteral("LabelClStVl"), kX + 128, 278, QString());
-  LabelClStVlUnts = Label(g, QStringLiteral("LabelClStVlUnts"), QString(), kX + 172, 278);
-  LabelClRslt = Label(g, QStringLiteral("LabelClRslt"), U("Результат измерения:"), kX, 294);
-  LabelClVl = BoldLabel(g, QStringLiteral("LabelClVl"), kX + 128, 294, QString());
-  LabelClRsltUnts = Label(g, QStringLiteral("LabelClRsltUnts"), QString(), kX + 172, 294);
-  LabelClRsltTrue = Label(g, QStringLiteral("LabelClRsltTrue"), QString(), kX, 313);
-  EditClVlTrue = Edit(g, QStringLiteral("EditClVlTrue"), kX + 128, 310, 42, 10, QStringLiteral("0"));
-  LabelClRsltTrueUnts = Label(g, QStringLiteral("LabelClRsltTrueUnts"), QString(), kX + 172, 313);
-  ButtonClAcpt = Button(g, QStringLiteral("ButtonClAcpt"), U("Принять"), kX, 334, 100);
-  LabelVlSt = WrapLabel(g, QStringLiteral("LabelVlSt"), U("Дождитесь установления результата измерения!"), kX, 360, kW,
+  ButtonClEn = Button(g, QStringLiteral("ButtonClEn"), U("Подключено!"), kX, 221, 120);
+  LabelClSt = Label(g, QStringLiteral("LabelClSt"), U("Заданное значение:"), kX, 247);
+  LabelClStVl = BoldLabel(g, QStringLiteral("LabelClStVl"), kValueX, 261, QString());
+  LabelClStVlUnts = Label(g, QStringLiteral("LabelClStVlUnts"), QString(), kUnitX, 261);
+  LabelClRslt = Label(g, QStringLiteral("LabelClRslt"), U("Результат измерения:"), kX, 277);
+  LabelClVl = BoldLabel(g, QStringLiteral("LabelClVl"), kValueX, 291, QString());
+  LabelClRsltUnts = Label(g, QStringLiteral("LabelClRsltUnts"), QString(), kUnitX, 291);
+  LabelClRsltTrue = Label(g, QStringLiteral("LabelClRsltTrue"), QString(), kX, 307);
+  EditClVlTrue = Edit(g, QStringLiteral("EditClVlTrue"), kValueX, 321, 80, 10, QStringLiteral("0"));
+  LabelClRsltTrueUnts = Label(g, QStringLiteral("LabelClRsltTrueUnts"), QString(), kUnitX, 324);
+  ButtonClAcpt = Button(g, QStringLiteral("ButtonClAcpt"), U("Принять"), kX, 345, 100);
+  LabelVlSt = WrapLabel(g, QStringLiteral("LabelVlSt"), U("Дождитесь установления результата измерения!"), kX, 370, kW,
                         28);
-  ButtonClNext = Button(g, QStringLiteral("ButtonClNext"), U("Откалибровано!"), kX, 392, 120);
+  ButtonClNext = Button(g, QStringLiteral("ButtonClNext"), U("Откалибровано!"), kX, 400, 120);
   LabelClEnd = Label(g, QStringLiteral("LabelClEnd"), QString(), kX, 44);
-  LabelClDev = Label(g, QStringLiteral("LabelClDev"), QString(), kX, 420);
-  LabelClRstDev = Label(g, QStringLiteral("LabelClRstDev"), QString(), kX + 70, 420);
-  LabelClRstDevUnts = Label(g, QStringLiteral("LabelClRstDevUnts"), QString(), kX + 150, 420);
+  LabelClDev = Label(g, QStringLiteral("LabelClDev"), QString(), kX, 426);
+  LabelClRstDev = Label(g, QStringLiteral("LabelClRstDev"), QString(), kX + 70, 426);
+  LabelClRstDevUnts = Label(g, QStringLiteral("LabelClRstDevUnts"), QString(), kX + 150, 426);
   QPalette red = LabelVlSt->palette();
   red.setColor(QPalette::WindowText, QColor(255, 0, 0));
   LabelVlSt->setPalette(red);

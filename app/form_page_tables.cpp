@@ -47,18 +47,18 @@ const TableTexts kTables[3] = {
 
 void TMF::BuildTablesPage() {
   using station::TableRow;
-  constexpr int kGroupW = 287;
+  constexpr int kGroupW = 290;
   constexpr int kDesignHeight = station::kMinFormHeight - 131;
   auto top = [](TableRow row) { return kDesignHeight - station::TableRowOffset(row); };
   constexpr int kCaptionX = 8;
-  constexpr int kValueX = 212;
-  constexpr int kEditX = 170;
+  constexpr int kValueX = 214;
+  constexpr int kEditX = 176;
 
   for (int i = 0; i < 3; ++i) {
     const TableTexts& tx = kTables[i];
     TableGroupControls& t = Tbl[static_cast<std::size_t>(i)];
     auto name = [&tx](const char* base) { return QString::fromLatin1(base) + QString::fromLatin1(tx.letter); };
-    t.GroupBTbl = Group(TabSheetTables, name("GroupBTbl"), QString::fromLatin1(tx.group), 2 + i * (kGroupW + 3), 0,
+    t.GroupBTbl = Group(TabSheetTables, name("GroupBTbl"), QString::fromLatin1(tx.group), i * kGroupW, 0,
                         kGroupW, kDesignHeight);
     QWidget* g = t.GroupBTbl;
     t.ButtonFOpnTbl = Button(g, name("ButtonFOpnTbl"), QStringLiteral("Open..."), 6, 17, 84, 21);
@@ -94,10 +94,10 @@ void TMF::BuildTablesPage() {
     t.LabelDrtVlTbl = Label(g, name("LabelDrtVlTbl"), QStringLiteral("?"), kValueX, top(TableRow::ExecDuration));
     t.LabelPrgsTbl = Label(g, name("LabelPrgsTbl"), QStringLiteral("Execution:"), kCaptionX, top(TableRow::ProgressLabel));
     t.ProgressBarTbl = Progress(g, name("ProgressBarTbl"), 86, top(TableRow::ProgressBar), kGroupW - 94, 12, 1000);
-    t.LabelLTmTbl = Label(g, name("LabelLTmTbl"), QStringLiteral("Time:"), kCaptionX, top(TableRow::TimeAndValue));
-    t.LabelTmTbl = Label(g, name("LabelTmTbl"), QStringLiteral("?"), 50, top(TableRow::TimeAndValue));
-    t.LabelLVlTbl = Label(g, name("LabelLVlTbl"), QString::fromLatin1(tx.value), 128, top(TableRow::TimeAndValue));
-    t.LabelVlTbl = Label(g, name("LabelVlTbl"), QStringLiteral("?"), 220, top(TableRow::TimeAndValue));
+    t.LabelLTmTbl = Label(g, name("LabelLTmTbl"), QStringLiteral("Time:"), 6, top(TableRow::TimeAndValue));
+    t.LabelTmTbl = Label(g, name("LabelTmTbl"), QStringLiteral("?"), 48, top(TableRow::TimeAndValue));
+    t.LabelLVlTbl = Label(g, name("LabelLVlTbl"), QString::fromLatin1(tx.value), 116, top(TableRow::TimeAndValue));
+    t.LabelVlTbl = Label(g, name("LabelVlTbl"), QStringLiteral("?"), 214, top(TableRow::TimeAndValue));
 
     t.OpenDialogTbl = new TFileDialog(TFileDialog::Kind::Open, name("OpenDialogTbl").toLatin1().constData(), this);
     t.OpenDialogTbl->Title = QString::fromLatin1(tx.dialogTitle);

@@ -151,29 +151,29 @@ void TMF::BuildTasksPage() {
                      kGroupW, 106);
   QWidget* sv = GroupBoxSv;
   LabelObj = Label(sv, QStringLiteral("LabelObj"), QStringLiteral("Object:"), 8, 20);
-  Edit_ObjName = Edit(sv, QStringLiteral("Edit_ObjName"), 58, 17, 190, 240);
-  LabelRwPrd = Label(sv, QStringLiteral("LabelRwPrd"), QStringLiteral("RAW data:"), 258, 20);
-  ComboB_Ch1RAWPrd = Combo(sv, QStringLiteral("ComboB_Ch1RAWPrd"), 326, 17, 66,
+  Edit_ObjName = Edit(sv, QStringLiteral("Edit_ObjName"), 58, 17, 170, 240);
+  LabelRwPrd = Label(sv, QStringLiteral("LabelRwPrd"), QStringLiteral("RAW data:"), 236, 20);
+  ComboB_Ch1RAWPrd = Combo(sv, QStringLiteral("ComboB_Ch1RAWPrd"), 308, 17, 66,
                            Items({"All", "0.1s", "0.2s", "0.5s", "1s", "2s", "5s", "10s", "20s", "1min", "2min",
                                   "5min", "10min", "20min", "1h", "2h"}),
                            0);
-  CheckB_Ch1ResF = Check(sv, QStringLiteral("CheckB_Ch1ResF"), QStringLiteral("CLK data file"), 402, 19, 96);
-  ComboBCLK = Combo(sv, QStringLiteral("ComboBCLK"), 500, 17, 124, Items({"For every step", "For cycle only"}), 1);
-  LabelTmFrmt = Label(sv, QStringLiteral("LabelTmFrmt"), QStringLiteral("Time format:"), 636, 20);
-  ComboB_TmFrmt = Combo(sv, QStringLiteral("ComboB_TmFrmt"), 724, 17, 110,
+  CheckB_Ch1ResF = Check(sv, QStringLiteral("CheckB_Ch1ResF"), QStringLiteral("CLK data file"), 384, 19, 96);
+  ComboBCLK = Combo(sv, QStringLiteral("ComboBCLK"), 482, 17, 124, Items({"For every step", "For cycle only"}), 1);
+  LabelTmFrmt = Label(sv, QStringLiteral("LabelTmFrmt"), QStringLiteral("Time format:"), 616, 20);
+  ComboB_TmFrmt = Combo(sv, QStringLiteral("ComboB_TmFrmt"), 712, 17, 110,
                         Items({"s", "min", "h", "day", "HHH:MM:SS.0"}), 4);
   LabelDtSv = Label(sv, QStringLiteral("LabelDtSv"), QStringLiteral("Save every"), 8, 45);
-  ComboB_HdClk = Combo(sv, QStringLiteral("ComboB_HdClk"), 90, 42, 70,
+  ComboB_HdClk = Combo(sv, QStringLiteral("ComboB_HdClk"), 94, 42, 70,
                        Items({"1", "2", "5", "10", "20", "50", "100", "200", "500", "1000", "2000", "5000", "10000"}),
                        12);
-  LabelSvClk = Label(sv, QStringLiteral("LabelSvClk"), QStringLiteral("cycle"), 166, 45);
-  CheckB_RSvLg = Check(sv, QStringLiteral("CheckB_RSvLg"), QStringLiteral("Lgrthmclly"), 206, 44);
+  LabelSvClk = Label(sv, QStringLiteral("LabelSvClk"), QStringLiteral("cycle"), 170, 45);
+  CheckB_RSvLg = Check(sv, QStringLiteral("CheckB_RSvLg"), QStringLiteral("Lgrthmclly"), 210, 44);
   B_Ch1File = Button(sv, QStringLiteral("B_Ch1File"), QStringLiteral("File..."), 326, 41, 80);
   B_Ch1File->setEnabled(false);
   LabelRwFl = Label(sv, QStringLiteral("LabelRwFl"), QStringLiteral("RAW file:"), 8, 68);
-  Label_Ch1RAWFName = Label(sv, QStringLiteral("Label_Ch1RAWFName"), U("Не задан!"), 132, 68);
+  Label_Ch1RAWFName = Label(sv, QStringLiteral("Label_Ch1RAWFName"), U("Не задан!"), 142, 68);
   LabelCkFl = Label(sv, QStringLiteral("LabelCkFl"), QStringLiteral("CLK results file path:"), 8, 85);
-  Label_Ch1ClkFName = Label(sv, QStringLiteral("Label_Ch1ClkFName"), U("Не задан!"), 132, 85);
+  Label_Ch1ClkFName = Label(sv, QStringLiteral("Label_Ch1ClkFName"), U("Не задан!"), 142, 85);
 
   DataSaveDialog = new TFileDialog(TFileDialog::Kind::Save, "DataSaveDialog", this);
   DataSaveDialog->Title = QStringLiteral("Selecting a file to save results");

@@ -102,17 +102,17 @@ void TMF::BuildControlStrip() {
   LabelCh1Mode = BoldLabel(g, QStringLiteral("LabelCh1Mode"), 142, 17);
   LabelCtrlCycle = Label(g, QStringLiteral("LabelCtrlCycle"), QStringLiteral("Cycle:"), 90, 31);
   LabelCh1ClkNm = BoldLabel(g, QStringLiteral("LabelCh1ClkNm"), 142, 31);
-  LabelCtrlStp = Label(g, QStringLiteral("LabelCtrlStp"), QStringLiteral("Step:"), 196, 31);
-  LabelCh1StpNm = BoldLabel(g, QStringLiteral("LabelCh1StpNm"), 230, 31);
+  LabelCtrlStp = Label(g, QStringLiteral("LabelCtrlStp"), QStringLiteral("Step:"), 206, 31);
+  LabelCh1StpNm = BoldLabel(g, QStringLiteral("LabelCh1StpNm"), 238, 31);
   LabelCtrlOj = Label(g, QStringLiteral("LabelCtrlOj"), QStringLiteral("Object:"), 90, 45);
   LabelObjState = BoldLabel(g, QStringLiteral("LabelObjState"), 142, 45);
 
   LabelURng = Label(g, QStringLiteral("LabelURng"), QStringLiteral("Voltage:"), 270, 17);
-  LabelUObj = BoldLabel(g, QStringLiteral("LabelUObj"), 380, 17);
+  LabelUObj = BoldLabel(g, QStringLiteral("LabelUObj"), 382, 17);
   LabelIRng = Label(g, QStringLiteral("LabelIRng"), QStringLiteral("Current:"), 270, 31);
-  LabelIObj = BoldLabel(g, QStringLiteral("LabelIObj"), 380, 31);
+  LabelIObj = BoldLabel(g, QStringLiteral("LabelIObj"), 382, 31);
   LabelCtrlT = Label(g, QStringLiteral("LabelCtrlT"), QStringLiteral("Temperature:"), 270, 45);
-  LabelObjT = BoldLabel(g, QStringLiteral("LabelObjT"), 380, 45);
+  LabelObjT = BoldLabel(g, QStringLiteral("LabelObjT"), 382, 45);
 }
 
 void TMF::BuildTimers() {
