@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "app/form_widgets.h"
 #include "app/main_form.h"
 #include "app/message_service.h"
 
@@ -10,6 +11,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QString::fromUtf8(kApplicationTitle));
   // Shown for the program outside its window (task bar, window list).
   setApplicationDisplayName(QString::fromUtf8(kApplicationTitle));
+  ApplyStationLook();
   ownMessages_ = std::make_unique<MessageService>(nullptr);
   messages_ = ownMessages_.get();
 }

@@ -10,12 +10,15 @@
 #include <QLabel>
 #include <QObject>
 #include <QString>
+#include <string>
+#include <vector>
 
 #include "app/key_filter.h"
 
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QPlainTextEdit;
 class QRadioButton;
 class QTabWidget;
 class QWidget;
@@ -102,6 +105,10 @@ class KeyFilterHost : public QObject {
 
 // The name of the key filter bound to an edit ("" for none).
 QString BoundKeyFilterName(const QLineEdit* edit);
+
+// Shows a line list (UTF-8 lines) in a read-only memo, replacing what it
+// showed; the list stays the store.
+void ShowLines(QPlainTextEdit* memo, const std::vector<std::string>& lines);
 
 // The look of the station: Fusion style and one font, so that the geometry
 // and the tests do not depend on the desktop.

@@ -1,13 +1,9 @@
 #include "app/main_form.h"
 
-#include <QCloseEvent>
-#include <QGuiApplication>
-#include <QLineEdit>
-#include <QComboBox>
 #include <QCheckBox>
-#include <QPlainTextEdit>
-#include <QScreen>
-#include <QTimer>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
 #include <algorithm>
 #include <clocale>
 
@@ -18,20 +14,6 @@
 #include "app/window_layout.h"
 #include "charts/charts_form.h"
 #include "run/run_form.h"
-
-namespace {
-
-// Shows a line list in a read-only memo; the list stays the store.
-void ShowLines(QPlainTextEdit* memo, const std::vector<std::string>& lines) {
-  QString text;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) text += QLatin1Char('\n');
-    text += QString::fromStdString(lines[i]);
-  }
-  memo->setPlainText(text);
-}
-
-}  // namespace
 
 TMF::TMF(QWidget* parent) : TMF(Options{}, parent) {}
 
@@ -74,7 +56,8 @@ void TMF::StartUp() {
   // 9. Both charts are drawn; the analysis chart runs the first refresh pass.
   RedrawRawChart(*this);
   RedrawAnalysisChart(*this);
-  // 10.
+  // 10. Labels take the size of the texts the passes above gave them.
+  FitLabels();
   show();
   SyncFrame();
 }

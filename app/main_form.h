@@ -13,10 +13,14 @@
 //   LabelTrg, LabelWkPrm, LabelMem and LabelAdd;
 // - the three table groups: Tbl[TblI], Tbl[TblP], Tbl[TblR]; a member X of
 //   Tbl[t] is the control named X followed by I, P or R (Tbl[TblP].EditMltVlTbl
-//   is EditMltVlTblP).
+//   is EditMltVlTblP);
+// - the 25 calibration point and setter labels are also in
+//   CalibrationPointLabels, in their display order.
 //
 // The plain state of the whole station lives in MF.Station; message boxes go
-// through MF.Messages().
+// through MF.Messages(). Helpers with the toolkit semantics the subsystems
+// rely on (setting a radio button, a list's index or the page from code,
+// showing a line list in a memo) are in app/form_widgets.h.
 
 #include <QSize>
 #include <QWidget>

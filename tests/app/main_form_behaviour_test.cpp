@@ -184,6 +184,14 @@ TEST_F(MainFormTest, FloatingGroupsFollowTheOperatorsPage) {
                      static_cast<QWidget*>(MF->GroupBAnB), static_cast<QWidget*>(MF->GroupBClkRzOpn)}) {
     EXPECT_TRUE(g->isHidden());
   }
+  // The groups follow the page, not its caption (the captions change with
+  // the language).
+  const char* russian[] = {"Задачи", "Таблицы", "Графики", "Результаты", "Анализ", "Настройки", "Состояние"};
+  for (int i = 0; i < 7; ++i) MF->PageControl->setTabText(i, QString::fromUtf8(russian[i]));
+  MF->PageControl->setCurrentWidget(MF->TabSheetAnalysis);
+  EXPECT_FALSE(MF->GroupBAnB->isHidden());
+  EXPECT_FALSE(MF->GroupBClkRzOpn->isHidden());
+  MF->PageControl->setCurrentWidget(MF->TabSheetState);
   // A page set from code runs no page-change handler.
   EXPECT_TRUE(SetActivePageSilently(MF->PageControl, 4));
   EXPECT_TRUE(MF->GroupBAnB->isHidden());
