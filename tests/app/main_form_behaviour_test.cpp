@@ -476,3 +476,16 @@ TEST(MainFormStartUp, StartsWithoutSettingsFileShowsTheWindowAndClosesCleanly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FileDialogs, FiltersInTheSystemsNotationBecomeToolkitFilters) {
+  EXPECT_EQ(TFileDialog::ToolkitFilter(QStringLiteral("Text (*.txt)|*.txt")), QStringLiteral("Text (*.txt)"));
+  EXPECT_EQ(TFileDialog::ToolkitFilter(QStringLiteral("Tables (*.csv)|*.csv|Text (*.txt)|*.txt")),
+            QStringLiteral("Tables (*.csv);;Text (*.txt)"));
+  EXPECT_EQ(TFileDialog::ToolkitFilter(QStringLiteral("Pictures|*.bmp;*.png")),
+            QStringLiteral("Pictures (*.bmp *.png)"));
+  EXPECT_EQ(TFileDialog::ToolkitFilter(QString()), QString());
+}
+
+}  // namespace
