@@ -1,11 +1,12 @@
-#include <QApplication>
-
+#include "app/application.h"
 #include "app/main_form.h"
 
+// The entry: the application with its title, the main window MF (whose
+// construction is the start-up and ends by showing it), and the message loop
+// until the window closes. The program ends with 0 in every case.
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
+  Application app(argc, argv);
   TMF MF;
-  MF.show();
-  return QApplication::exec();
+  Application::exec();
+  return 0;
 }

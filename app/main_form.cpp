@@ -1,28 +1,168 @@
 #include "app/main_form.h"
 
-namespace {
-QWidget* AddPage(QTabWidget* pages, const char* name, const char* caption) {
-  auto* page = new QWidget(pages);
-  page->setObjectName(name);
-  pages->addTab(page, caption);
-  return page;
-}
-}  // namespace
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
+#include <algorithm>
+#include <clocale>
 
-TMF::TMF(QWidget* parent) : QWidget(parent) {
-  setObjectName("MF");
-  setWindowTitle(QString::fromUtf8(kApplicationTitle));
-  resize(891, 621);
-  PageControl = new QTabWidget(this);
-  PageControl->setObjectName("PageControl");
-  PageControl->setGeometry(8, 8, 875, 519);
-  TabSheetTasks = AddPage(PageControl, "TabSheetTasks", "Tasks");
-  TabSheetTables = AddPage(PageControl, "TabSheetTables", "Tables");
-  TabSheetCharts = AddPage(PageControl, "TabSheetCharts", "Graphs");
-  TabSheetResults = AddPage(PageControl, "TabSheetResults", "Results");
-  TabSheetAnalysis = AddPage(PageControl, "TabSheetAnalysis", "Analysis");
-  TabSheetSettings = AddPage(PageControl, "TabSheetSettings", "Settings");
-  TabSheetState = AddPage(PageControl, "TabSheetState", "State");
+#include "app/form_widgets.h"
+#include "app/lifecycle.h"
+#include "app/message_service.h"
+#include "app/settings_form.h"
+#include "app/window_layout.h"
+#include "charts/charts_form.h"
+#include "run/run_form.h"
+
+TMF::TMF(QWidget* parent) : TMF(Options{}, parent) {}
+
+TMF::TMF(const Options& options, QWidget* parent) : QWidget(parent) {
+  if (options.Messages != nullptr) {
+    messages_ = options.Messages;
+  } else {
+    ownMessages_ = std::make_unique<MessageService>(this);
+    messages_ = ownMessages_.get();
+  }
+  ApplyStationLook();
+  BuildForm();
+  StartUp();
 }
 
 TMF::~TMF() = default;
+
+std::string TMF::UiLanguage() const { return ComboBLang->currentText().toStdString(); }
+
+// ---- Start-up ---------------------------------------------------------------
+
+void TMF::StartUp() {
+  // 1. The form and every control exist with their design values (BuildForm);
+  //    the timers run from here on, also inside the message boxes below.
+  // 2. The window stays invisible until step 10.
+  // 3. Every number conversion of the program uses "." whatever the user's
+  //    locale: the program's own conversions do not look at the locale, and
+  //    the C library's are held to the "C" numeric rules here.
+  std::setlocale(LC_NUMERIC, "C");
+  // 4. The settings file restores the controls and data.
+  LoadSettingsFile(*this);
+  // 5. The object name goes into the titles of both charts.
+  auto& n = Station.Neighbours;
+  n.RawChartObjectName = Edit_ObjName->text().toStdString();
+  n.AnalysisObjectName = Edit_ObjName->text().toStdString();
+  // 6, 7. The result memos of the last run come back from their files.
+  RestoreResultMemos();
+  // 8. No log block has been seen in this run.
+  n.LastLogBlockCopy.fill(0);
+  // 9. Both charts are drawn; the analysis chart runs the first refresh pass.
+  RedrawRawChart(*this);
+  RedrawAnalysisChart(*this);
+  // 10. Labels take the size of the texts the passes above gave them.
+  FitLabels();
+  show();
+  SyncFrame();
+}
+
+void TMF::RestoreResultMemos() {
+  auto& n = Station.Neighbours;
+  if (!n.RawFileName.empty()) {
+    station::ReloadResultMemo(station::ResultMemo::Raw, n.RawFileName, n.MemoRwRz0, UiLanguage(), Messages());
+    ShowLines(MemoRwRz0, n.MemoRwRz0);
+    n.RawMemoCycle = DetectRawMemoCycle(*this);
+    LoadPreviousRawCycle(*this, false);
+  }
+  if (!n.ClkFileName.empty()) {
+    station::ReloadResultMemo(station::ResultMemo::Clk, n.ClkFileName, n.Memo_Ch1ClkRz, UiLanguage(),
+                              Messages());
+    ShowLines(Memo_Ch1ClkRz, n.Memo_Ch1ClkRz);
+  }
+}
+
+// ---- Window size and position -------------------------------------------------
+
+QSize TMF::FrameExtents() const {
+  const QSize frame = frameGeometry().size() - geometry().size();
+  if (frame.width() > 0 || frame.height() > 0) return frame;
+  return {station::kFrameAllowanceWidth, station::kFrameAllowanceHeight};
+}
+
+void TMF::ApplyMinimumSize() {
+  const QSize frame = FrameExtents();
+  setMinimumSize(station::kMinFormWidth - frame.width(), station::kMinFormHeight - frame.height());
+}
+
+bool TMF::SyncFrame() {
+  const QSize frame = FrameExtents();
+  if (frame == knownFrame_) return false;
+  knownFrame_ = frame;
+  ApplyMinimumSize();
+  resize(requestedOuter_ - frame);
+  FormResize();
+  return true;
+}
+
+int TMF::FormHeight() const { return height() + FrameExtents().height(); }
+int TMF::FormWidth() const { return width() + FrameExtents().width(); }
+int TMF::FormTop() const { return y(); }
+int TMF::FormLeft() const { return x(); }
+
+void TMF::SetFormHeight(int h) {
+  requestedOuter_.setHeight(std::max(h, station::kMinFormHeight));
+  resize(width(), requestedOuter_.height() - FrameExtents().height());
+  FormResize();
+}
+
+void TMF::SetFormWidth(int w) {
+  requestedOuter_.setWidth(std::max(w, station::kMinFormWidth));
+  resize(requestedOuter_.width() - FrameExtents().width(), height());
+  FormResize();
+}
+
+void TMF::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (SyncFrame()) return;
+  requestedOuter_ = QSize(FormWidth(), FormHeight());
+  FormResize();
+}
+
+void TMF::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  SyncFrame();
+}
+
+void TMF::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  SyncFrame();
+}
+
+void TMF::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+}
+
+void TMF::FormActivate() {
+  auto& w = Station.MainWindow;
+  if (w.RestorePositionPending == 0) return;
+  SyncFrame();
+  move(x(), w.SavedFormTop);
+  move(w.SavedFormLeft, y());
+  w.RestorePositionPending = 0;
+}
+
+// ---- Close -------------------------------------------------------------------
+
+bool TMF::FormCloseQuery() { return station::MayCloseMainWindow(Station.Neighbours, UiLanguage(), Messages()); }
+
+void TMF::FormClose() {
+  station::KeepWindowPosition(Station.MainWindow, CheckBoxSvMFPstn->isChecked(), FormTop(), FormLeft());
+  CloseResultFiles(*this);
+  SaveSettingsFile(*this);
+}
+
+void TMF::closeEvent(QCloseEvent* event) {
+  if (!FormCloseQuery()) {
+    event->ignore();
+    return;
+  }
+  FormClose();
+  event->accept();
+}

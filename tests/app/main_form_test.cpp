@@ -1,5 +1,6 @@
 #include "app/main_form.h"
 
+#include <QTabWidget>
 #include <gtest/gtest.h>
 
 TEST(MainForm, HasTheSevenPages) {

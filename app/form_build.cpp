@@ -1,0 +1,154 @@
+#include "app/form_build.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "app/form_widgets.h"
+
+namespace formbuild {
+
+QStringList Items(std::initializer_list<const char*> utf8Items) {
+  QStringList items;
+  for (const char* item : utf8Items) items << QString::fromUtf8(item);
+  return items;
+}
+
+QLabel* Label(QWidget* parent, const QString& name, const QString& text, int x, int y) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
+  label->move(x, y);
+  label->adjustSize();
+  return label;
+}
+
+QLabel* RightLabel(QWidget* parent, const QString& name, const QString& text, int right, int y) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
+  label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  label->adjustSize();
+  label->move(right - label->width(), y);
+  return label;
+}
+
+QLabel* BoldLabel(QWidget* parent, const QString& name, int x, int y, const QString& text) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
+  QFont font = label->font();
+  font.setBold(true);
+  label->setFont(font);
+  label->move(x, y);
+  label->adjustSize();
+  return label;
+}
+
+QLabel* WrapLabel(QWidget* parent, const QString& name, const QString& text, int x, int y, int width,
+                  int height) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
+  label->setWordWrap(true);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label->setGeometry(x, y, width, height);
+  return label;
+}
+
+QLineEdit* Edit(QWidget* parent, const QString& name, int x, int y, int width, int maxLength,
+                const QString& text) {
+  auto* edit = new QLineEdit(text, parent);
+  edit->setObjectName(name);
+  if (maxLength > 0) edit->setMaxLength(maxLength);
+  edit->setGeometry(x, y, width, kEditHeight);
+  return edit;
+}
+
+QComboBox* Combo(QWidget* parent, const QString& name, int x, int y, int width, const QStringList& items,
+                 int index) {
+  auto* combo = new QComboBox(parent);
+  combo->setObjectName(name);
+  combo->addItems(items);
+  combo->setCurrentIndex(index);
+  combo->setGeometry(x, y, width, kComboHeight);
+  return combo;
+}
+
+QCheckBox* Check(QWidget* parent, const QString& name, const QString& text, int x, int y, int width) {
+  auto* check = new QCheckBox(text, parent);
+  check->setObjectName(name);
+  check->move(x, y);
+  if (width > 0) {
+    check->resize(width, kCheckHeight);
+  } else {
+    check->adjustSize();
+    check->resize(check->width(), kCheckHeight);
+  }
+  return check;
+}
+
+QRadioButton* Radio(QWidget* parent, const QString& name, const QString& text, int x, int y, int width) {
+  auto* radio = new QRadioButton(text, parent);
+  radio->setObjectName(name);
+  radio->move(x, y);
+  if (width > 0) {
+    radio->resize(width, kCheckHeight);
+  } else {
+    radio->adjustSize();
+    radio->resize(radio->width(), kCheckHeight);
+  }
+  return radio;
+}
+
+QPushButton* Button(QWidget* parent, const QString& name, const QString& text, int x, int y, int width,
+                    int height) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(name);
+  button->setGeometry(x, y, width, height);
+  return button;
+}
+
+QGroupBox* Group(QWidget* parent, const QString& name, const QString& title, int x, int y, int width,
+                 int height) {
+  auto* group = new QGroupBox(title, parent);
+  group->setObjectName(name);
+  group->setGeometry(x, y, width, height);
+  return group;
+}
+
+TPanel* Panel(QWidget* parent, const QString& name, int x, int y, int width, int height) {
+  auto* panel = new TPanel(parent);
+  panel->setObjectName(name);
+  panel->setGeometry(x, y, width, height);
+  return panel;
+}
+
+QProgressBar* Progress(QWidget* parent, const QString& name, int x, int y, int width, int height, int maximum) {
+  auto* bar = new QProgressBar(parent);
+  bar->setObjectName(name);
+  bar->setRange(0, maximum);
+  bar->setValue(0);
+  bar->setTextVisible(false);
+  bar->setGeometry(x, y, width, height);
+  return bar;
+}
+
+QPlainTextEdit* Memo(QWidget* parent, const QString& name, int x, int y, int width, int height) {
+  auto* memo = new QPlainTextEdit(parent);
+  memo->setObjectName(name);
+  memo->setReadOnly(true);
+  memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  memo->setFont(FixedPitchFont());
+  memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  memo->setGeometry(x, y, width, height);
+  return memo;
+}
+
+QString Numbered(const char* prefix, int number) {
+  return QString::fromLatin1(prefix) + QString::number(number).rightJustified(2, QLatin1Char('0'));
+}
+
+}  // namespace formbuild

@@ -1,0 +1,130 @@
+#pragma once
+// Small widgets and helpers of the main form that the toolkit does not have
+// as such: a clickable panel and label, file and colour dialogs that keep
+// their title, filter and last choice between runs of the dialog, the key
+// filters of the numeric edits, and setters with the toolkit semantics the
+// subsystems rely on.
+
+#include <QColor>
+#include <QFrame>
+#include <QLabel>
+#include <QObject>
+#include <QString>
+#include <string>
+#include <vector>
+
+#include "app/key_filter.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QRadioButton;
+class QTabWidget;
+class QWidget;
+
+// A panel: a plain filled rectangle (colour swatch, link status) that reports
+// a click.
+class TPanel : public QFrame {
+  Q_OBJECT
+ public:
+  explicit TPanel(QWidget* parent = nullptr);
+  // Fills the panel with a colour (its window background).
+  void SetColor(const QColor& color);
+  QColor Color() const;
+
+ signals:
+  void clicked();
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+// A label that reports a click (the calibration point labels).
+class TClickLabel : public QLabel {
+  Q_OBJECT
+ public:
+  explicit TClickLabel(QWidget* parent = nullptr);
+
+ signals:
+  void clicked();
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+// An open or save file dialog as a component of the form: its title, filter
+// and default extension are set ahead of time (the refresh sets them per
+// language) and it keeps the file name of the last confirmed choice. The
+// filter uses the system's notation, "Text (*.txt)|*.txt|...".
+class TFileDialog : public QObject {
+ public:
+  enum class Kind { Open, Save };
+  TFileDialog(Kind kind, const char* name, QObject* parent);
+
+  Kind DialogKind;
+  QString Title;
+  QString Filter;
+  QString DefaultExt;      // without the dot; appended to a name given without one
+  bool OverwritePrompt = false;
+  QString FileName;        // the last confirmed choice, "" before any
+
+  // Shows the dialog modally; true and FileName set when confirmed.
+  bool Execute(QWidget* parent);
+
+  // The filter in the toolkit's notation ("Text (*.txt);;...").
+  static QString ToolkitFilter(const QString& filter);
+};
+
+// The form's one colour dialog: it opens with the colour last chosen in it
+// (black before its first use) and returns a colour only on OK.
+class TColorDialog : public QObject {
+ public:
+  TColorDialog(const char* name, QObject* parent);
+  QColor Color{Qt::black};
+  bool Execute(QWidget* parent);
+};
+
+// The key filters of the numeric edits. A filter sees the characters of every
+// key typed into its edits and discards the key when a character falls
+// outside its set; keys that type nothing (arrows, Delete, Tab) pass.
+class KeyFilterHost : public QObject {
+ public:
+  KeyFilterHost(station::KeyFilter filter, QObject* parent);
+  station::KeyFilter Filter() const { return filter_; }
+  // Binds the filter to an edit. Input methods are switched off on it, so
+  // that every character arrives as a typed key.
+  void Bind(QLineEdit* edit);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  station::KeyFilter filter_;
+};
+
+// The name of the key filter bound to an edit ("" for none).
+QString BoundKeyFilterName(const QLineEdit* edit);
+
+// Shows a line list (UTF-8 lines) in a read-only memo, replacing what it
+// showed; the list stays the store.
+void ShowLines(QPlainTextEdit* memo, const std::vector<std::string>& lines);
+
+// The look of the station: Fusion style and one font, so that the geometry
+// and the tests do not depend on the desktop.
+void ApplyStationLook();
+// The fixed-pitch font of the memos, whose result lines are columns.
+QFont FixedPitchFont();
+
+// Setters with the semantics the subsystems rely on:
+// - a check box's handler runs when its state changes, from code too
+//   (handlers are bound to toggled): plain QCheckBox::setChecked;
+// - a radio button's handler runs when it is set on, and setting it off runs
+//   nothing and, unlike the toolkit, may leave its group with none set:
+void SetRadioChecked(QRadioButton* button, bool checked);
+// - setting a list's selected index from code runs no handler; an index
+//   outside the items leaves nothing selected:
+void SetItemIndexSilently(QComboBox* combo, int index);
+// - setting the page control's page from code runs no page-change handler;
+//   an index outside the pages changes nothing (false):
+bool SetActivePageSilently(QTabWidget* pages, int index);

@@ -1,0 +1,47 @@
+#pragma once
+// The decisions of the main window's start-up and close that need no window:
+// reloading a result memo from its file, the close query and the window
+// position kept at close. The form runs them in the order of its start-up and
+// close sequences.
+
+#include <string>
+#include <vector>
+
+#include "app/station.h"
+#include "platform/messages.h"
+
+namespace station {
+
+// The interface language texts the language selector offers. Every bilingual
+// text is chosen by comparing the selector's text with each of the two
+// separately: a text that is neither chooses no language at all.
+inline constexpr const char* kEnglish = "English";
+inline constexpr const char* kRussian = "Русский";
+
+// Reads a text file of the system (Windows-1251, CR LF) into lines, one line
+// per file line, without line ends: CR LF, LF and a lone CR each end a line,
+// and a line end at the end of the file adds no empty line. False, with no
+// lines, when the file cannot be read.
+bool LoadTextFileLines(const std::string& path, std::vector<std::string>& lines);
+
+enum class ResultMemo { Raw, Clk };
+
+// Loads a result memo's lines from the file of that name. When the load fails
+// for any reason the lines stay empty and one message is shown, in each
+// language whose name the selector text matches. True when loaded.
+bool ReloadResultMemo(ResultMemo memo, const std::string& path, std::vector<std::string>& lines,
+                      const std::string& uiLanguage, platform::IMessages& messages);
+
+// The close query: asks, in the interface language, whether to keep the
+// program running while the analyzers depend on the PC (table work on a
+// linked, running group; a PC-driven parallel run). OK keeps the program
+// running; Cancel goes on to the next question and finally lets it close.
+// True when the window may close.
+bool MayCloseMainWindow(const NeighbourData& data, const std::string& uiLanguage,
+                        platform::IMessages& messages);
+
+// The first step of the close: when the operator asked for it, the window's
+// present position becomes the one applied at the next start.
+void KeepWindowPosition(MainWindowState& window, bool rememberPosition, int top, int left);
+
+}  // namespace station

@@ -1,0 +1,19 @@
+#pragma once
+// Form side of the calibration procedure in GroupBoxCl.
+
+#include <cstdint>
+
+class TMF;
+
+// The calibration's part of every link cycle (called last by LinkCycle).
+void ProcessCalibrationTick(TMF& MF);
+
+void ButtonClStartClick(TMF& MF);
+void ButtonClEnClick(TMF& MF);
+void ButtonClAcptClick(TMF& MF);
+void ButtonClNextClick(TMF& MF);
+void ButtonClAbortClick(TMF& MF);
+// Clicks of the 17 point labels LabelClUBNCLL .. LabelClTOBJH, which differ
+// only in the point's Prepare step code (130 for LabelClUBNCLL ... 170 for
+// LabelClTOBJH).
+void LabelClPointClick(TMF& MF, std::uint8_t prepareCode);

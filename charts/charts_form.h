@@ -1,0 +1,90 @@
+#pragma once
+// Form side of the charts and the result viewer: the two chart redraws, the
+// operations the start-up and the refresh call, and the handlers of the chart
+// controls on the Graphs and Analysis pages.
+
+#include <cstdint>
+
+class TMF;
+
+void RedrawRawChart(TMF& MF);
+void RedrawAnalysisChart(TMF& MF);
+// Redraws the raw chart while the Graphs page is active and the redraw
+// throttle has run down; called by every refresh pass.
+void RefreshRawChartIfVisible(TMF& MF);
+// Arms the one-shot analysis chart redraw (ChrtCkTmr) after a cycle summary.
+void ArmAnalysisRedrawTimer(TMF& MF, int intervalMs);
+// The cycle whose lines MemoRwRz0 holds, or -1.
+std::int32_t DetectRawMemoCycle(TMF& MF);
+// Loads the previous cycle's RAW file into the previous-cycle lines.
+bool LoadPreviousRawCycle(TMF& MF, bool fromViewer);
+
+// ChrtRwTmr, every 100 ms: counts the raw chart redraw throttle down.
+void ChrtRwTmrTimer(TMF& MF);
+// ChrtCkTmr, once armed: the deferred analysis chart redraw.
+void ChrtCkTmrTimer(TMF& MF);
+
+// Colour panels of both charts.
+void Panel_ClrUClick(TMF& MF);
+void Panel_ClrIClick(TMF& MF);
+void Panel_ClrPClick(TMF& MF);
+void Panel_ClrRClick(TMF& MF);
+void Panel_ClrTClick(TMF& MF);
+void Panel_ClrQClick(TMF& MF);
+void Panel_ClrEClick(TMF& MF);
+void Panel_ClrESRClick(TMF& MF);
+void Panel_ClrGndClick(TMF& MF);
+void Panel_ClrGridClick(TMF& MF);
+void Panel_ClrAnLCh1Click(TMF& MF);
+void Panel_ClrAnRCh1Click(TMF& MF);
+void Panel_ClrAnGridClick(TMF& MF);
+void Panel_ClrAnGndClick(TMF& MF);
+
+// Raw chart options (the three lists run on the operator's choice only; the
+// Points box on every change of its state).
+void ComboBChrtRwPrmSlctChange(TMF& MF);
+void ComboBRwClkCntChange(TMF& MF);
+void ComboBRwDtChange(TMF& MF);
+void CheckB_ChrtPntsClick(TMF& MF);
+
+// Analysis chart: the Points and Hide boxes, and the radio buttons, each run
+// when its button is set on. RadioBAnLESRaClick also serves RadioBAnLTa and
+// RadioBAnBTa, RadioBAnLQClick also RadioBAnBN, RadioBAnRESRaClick also RadioBAnRTa.
+void CheckB_AnClick(TMF& MF);
+void RadioBAnLESRaClick(TMF& MF);
+void RadioBAnLQClick(TMF& MF);
+void RadioBAnLEClick(TMF& MF);
+void RadioBAnLCClick(TMF& MF);
+void RadioBAnLESRcClick(TMF& MF);
+void RadioBAnLESRdClick(TMF& MF);
+void RadioBAnLIlkClick(TMF& MF);
+void RadioBAnLEFqClick(TMF& MF);
+void RadioBAnLEFeClick(TMF& MF);
+void RadioBAnLNoneClick(TMF& MF);
+void RadioBAnRESRaClick(TMF& MF);
+void RadioBAnRQClick(TMF& MF);
+void RadioBAnREClick(TMF& MF);
+void RadioBAnRCClick(TMF& MF);
+void RadioBAnRESRcClick(TMF& MF);
+void RadioBAnRESRdClick(TMF& MF);
+void RadioBAnRIlkClick(TMF& MF);
+void RadioBAnREFqClick(TMF& MF);
+void RadioBAnREFeClick(TMF& MF);
+void RadioBAnRNoneClick(TMF& MF);
+
+// Chart images.
+void ButtonChrtRwbmpClick(TMF& MF);
+void ButtonChrtCkBmpClick(TMF& MF);
+
+// Result viewer and the Clear button.
+void Button_ChrtClrClick(TMF& MF);
+void ButtonRAWOpnClick(TMF& MF);
+void ButtonRawViewM1000Click(TMF& MF);
+void ButtonRawViewM100Click(TMF& MF);
+void ButtonRawViewM10Click(TMF& MF);
+void ButtonRawViewM1Click(TMF& MF);
+void ButtonRawViewP1Click(TMF& MF);
+void ButtonRawViewP10Click(TMF& MF);
+void ButtonRawViewP100Click(TMF& MF);
+void ButtonRawViewP1000Click(TMF& MF);
+void BClkRzOpnClick(TMF& MF);

@@ -1,0 +1,4 @@
+#include "refresh/refresh_form.h"
+
+// The main form refresh fills this.
+void RefreshMainForm(TMF&) {}
