@@ -44,6 +44,22 @@ TEST(Checksums, FrameAndBlockWordsFromTheWorkedExamples) {
   EXPECT_FALSE(FrameChecksumsMatch(std::span<const std::uint8_t>(f.data(), 127), kFrameChecksumStart));
 }
 
+TEST(Checksums, ByteSumOfAnyLengthAndContent) {
+  std::vector<std::uint8_t> bytes(5000, 0xFF);
+  std::uint32_t x = 7;
+  for (std::size_t i = 0; i < 2000; ++i) {
+    x = x * 1103515245 + 12345;
+    bytes[i] = static_cast<std::uint8_t>(x >> 24);
+  }
+  for (std::size_t from : {0u, 1u, 3u, 7u, 1999u}) {
+    for (std::size_t len : {0u, 1u, 7u, 8u, 9u, 118u, 502u, 1024u, 1025u, 3000u}) {
+      std::uint32_t want = 0;
+      for (std::size_t i = from; i < from + len; ++i) want += bytes[i];
+      EXPECT_EQ(ByteSum(std::span<const std::uint8_t>(bytes.data() + from, len)), want) << from << " " << len;
+    }
+  }
+}
+
 TEST(Checksums, ConfigWordsAndCommandChecksum) {
   std::array<std::uint8_t, kConfigCommandSize> c{};
   c[0] = 7;

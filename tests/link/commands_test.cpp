@@ -142,6 +142,23 @@ TEST(ConfigCommand, HeaderAndLimitsToTheMaster) {
   EXPECT_TRUE(ConfigWordsValid(c));
   EXPECT_EQ(s.ranges.ProgramVoltageRange, 16);
   EXPECT_EQ(s.ranges.ProgramCurrentRange, 1);
+
+  // The fine current range needs both current limits set and inside it.
+  struct Ranges {
+    double uMax, ich, idch;
+    std::uint8_t voltage, current;
+  };
+  const double NS = LimitNotSet;
+  for (auto r : {Ranges{5.0, 40.0, 40.0, 16, 1}, Ranges{5.001, 20, 50, 0, 0}, Ranges{NS, 50, 20, 0, 0},
+                 Ranges{-3, NS, 20, 16, 0}, Ranges{4, 20, NS, 16, 0}}) {
+    ConfigArgs a = StartArgs();
+    a.UMax = r.uMax;
+    a.ICHMax = r.ich;
+    a.IDCHMax = r.idch;
+    s.Build(a);
+    EXPECT_EQ(s.ranges.ProgramVoltageRange, r.voltage) << r.uMax;
+    EXPECT_EQ(s.ranges.ProgramCurrentRange, r.current) << r.ich << " " << r.idch;
+  }
 }
 
 TEST(ConfigCommand, SlavesAndParallelWorkGetNoLimitsTheyCannotUse) {

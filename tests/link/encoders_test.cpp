@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -131,6 +132,13 @@ TEST(StepRecords, ChargeCcWorkedRecord) {
   EXPECT_EQ(First(s.Encode(3), 10), (V{0x81, 0x11, 0xB8, 0x0B, 0x20, 0x0D, 0xC4, 0x61, 0x08, 0x24}));
   EXPECT_EQ(s.ranges.StepVoltageRange, 16);
   EXPECT_EQ(s.ranges.StepCurrentRange, 1);
+  s.program.StepDUFlag[3] = 0;
+  EXPECT_EQ(s.Encode(3)[0], 0x01);
+  s.program.StepType[3] = 2;  // Charge CP with and without -dU
+  EXPECT_EQ(s.Encode(3)[0], 0x02);
+  s.program.StepDUFlag[3] = 1;
+  EXPECT_EQ(s.Encode(3)[0], 0x82);
+  s.program.StepType[3] = 1;
 
   // A Discharge CC after it keeps the fine voltage range, whatever its own
   // end voltage; its current -20 A is fine.
@@ -167,10 +175,12 @@ TEST(StepRecords, ImpulseStepFillsTwoSlots) {
   EXPECT_EQ(w[14], 0xFF);
   EXPECT_EQ(w[15], 0xFF);
   // A window of 10 bytes takes the first half only.
-  std::array<std::uint8_t, 10> small{};
+  std::array<std::uint8_t, 20> room;
+  room.fill(0xAA);
   const StepRecordSources src{s.program};
-  EncodeStepRecord(4, small, src, s.mp, 1, s.ranges);
-  EXPECT_EQ(small[0], 13);
+  EncodeStepRecord(4, std::span<std::uint8_t>(room.data(), 10), src, s.mp, 1, s.ranges);
+  EXPECT_EQ(room[0], 13);
+  EXPECT_TRUE(std::all_of(room.begin() + 10, room.end(), [](std::uint8_t b) { return b == 0xAA; }));
 }
 
 TEST(StepRecords, RangeRules) {

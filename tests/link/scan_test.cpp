@@ -115,6 +115,35 @@ TEST_F(Scan, BlocksAreLookedForBelowPosition7679Only) {
   EXPECT_EQ(sent.size(), 1u);
 }
 
+TEST_F(Scan, ItemsRightBehindWouldBeItemsAreFound) {
+  // Candidates with type and model bytes whose check words fail, just before
+  // a real frame and a real block: the real items' check sums are carried on
+  // from the failed candidates' sums.
+  for (int gap : {1, 2, 5, 117, 118, 119, 300, 498, 500, 501, 502, 503}) {
+    LinkBench b;
+    b.KnowModel();
+    Bytes wouldBeFrame(static_cast<std::size_t>(gap), 0x33);
+    wouldBeFrame[0] = 0x01;
+    if (gap > 1) wouldBeFrame[1] = KvrM1;
+    const int frameAt = gap;
+    const int wouldBeBlockAt = frameAt + 128;
+    const int blockAt = wouldBeBlockAt + gap;
+    Bytes wouldBeBlock(static_cast<std::size_t>(gap), 0x44);
+    wouldBeBlock[0] = 0x05;
+    Block real = RecordBlock(0x0103, 1);  // no zero byte right before the check words
+    // The would-be block's model byte lies in the real block or in itself.
+    if (gap < 499) real[static_cast<std::size_t>(499 - gap)] = KvrM1;
+    if (gap > 499) wouldBeBlock[499] = KvrM1;
+    Seal(real);
+    Frame f = MakeFrame(KvrM1, 40 + gap, 10);
+    f[117] = 0x5A;  // no zero byte right before the check words
+    Seal(f);
+    b.ReceiveAndParse(0, {{0, wouldBeFrame}, {frameAt, B(f)}, {wouldBeBlockAt, wouldBeBlock}, {blockAt, B(real)}});
+    EXPECT_EQ(b.link.PrevFrameTimestamp[0], 40 + gap) << gap;
+    EXPECT_EQ(b.link.LastLogBlockNumber[0], 0x0103) << gap;
+  }
+}
+
 TEST_F(Scan, AFrameNearTheEndFollowedByNoiseStaysInsideTheBuffer) {
   Bytes noise(8192 - 7806);
   std::uint32_t x = 12345;
@@ -195,12 +224,16 @@ TEST_F(Scan, AnEmptyAcceptedBlockIsNotAcknowledged) {
 }
 
 TEST_F(Scan, SlavesAreAcknowledgedOneBlockBehindAndNeverLogged) {
-  const Block b = RecordBlock(7, 5);
-  bench.ReceiveAndParse(2, {{0, B(b)}});
-  EXPECT_EQ(AckOf(bench, 0), 0);
-  bench.ReceiveAndParse(2, {{0, B(Resent(b, 1))}});
-  EXPECT_EQ(AckOf(bench, 1), 7);
-  EXPECT_EQ(sent[1].n, 2);
+  for (int slave : {1, 19}) {
+    const Block b = RecordBlock(static_cast<std::uint16_t>(7 + slave), 5);
+    bench.ReceiveAndParse(slave, {{0, B(b)}});
+    EXPECT_EQ(AckOf(bench, sent.size() - 1), 0);
+    bench.ReceiveAndParse(slave, {{0, B(Resent(b, 1))}});
+    EXPECT_EQ(AckOf(bench, sent.size() - 1), 7 + slave);
+    EXPECT_EQ(sent.back().n, slave);
+    // Both copies in one receive: still nothing logged.
+    bench.ReceiveAndParse(slave, {{0, B(Resent(b, 2))}, {512, B(Resent(b, 3))}});
+  }
   EXPECT_TRUE(bench.hooks.records.empty());
   EXPECT_EQ(link.AckedLogBlock[0], 0);
 }
