@@ -29,12 +29,23 @@ std::uint32_t SumBytes(std::span<const std::uint8_t> bytes, int from, int to) {
   std::uint32_t total = 0;
   while (n >= 8) {
     const std::size_t words = std::min<std::size_t>(n / 8, 128);
-    std::uint64_t acc = 0;
-    for (std::size_t k = 0; k < words; ++k, p += 8) {
+    std::uint64_t acc0 = 0, acc1 = 0;  // two chains, so the additions overlap
+    std::size_t k = 0;
+    for (; k + 2 <= words; k += 2, p += 16) {
+      std::uint64_t w0, w1;
+      std::memcpy(&w0, p, 8);
+      std::memcpy(&w1, p + 8, 8);
+      acc0 += (w0 & kLanes) + ((w0 >> 8) & kLanes);
+      acc1 += (w1 & kLanes) + ((w1 >> 8) & kLanes);
+    }
+    if (k < words) {
       std::uint64_t w;
       std::memcpy(&w, p, 8);
-      acc += (w & kLanes) + ((w >> 8) & kLanes);
+      acc0 += (w & kLanes) + ((w >> 8) & kLanes);
+      p += 8;
     }
+    // Each chain's lanes hold at most 64 words' worth: their sum still fits.
+    std::uint64_t acc = acc0 + acc1;
     acc = (acc & 0x0000FFFF0000FFFFull) + ((acc >> 16) & 0x0000FFFF0000FFFFull);
     total += static_cast<std::uint32_t>((acc & 0xFFFFFFFFull) + (acc >> 32));
     n -= words * 8;
