@@ -111,10 +111,13 @@ std::int64_t FrameClock(std::span<const std::uint8_t, kStatusFrameSize> frame) {
   return static_cast<std::int64_t>(GetLE24(frame.data() + 2)) * 65536 + GetLE16(frame.data() + 5);
 }
 
-std::uint8_t FrameStatusFlag(std::span<const std::uint8_t, kStatusFrameSize> frame, int k) {
-  if (k < 0 || k > 45) return 0;
-  if (k <= 17) return static_cast<std::uint8_t>((GetLE24(frame.data() + 8) >> (17 - k)) & 1u);
-  return static_cast<std::uint8_t>((GetLE32(frame.data() + 12) >> (45 - k)) & 1u);
+std::array<std::uint8_t, 46> FrameStatusFlags(std::span<const std::uint8_t, kStatusFrameSize> frame) {
+  std::array<std::uint8_t, 46> flags{};
+  const std::uint32_t low = GetLE24(frame.data() + 8);
+  const std::uint32_t high = GetLE32(frame.data() + 12);
+  for (int k = 0; k <= 17; ++k) flags[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>((low >> (17 - k)) & 1u);
+  for (int k = 18; k <= 45; ++k) flags[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>((high >> (45 - k)) & 1u);
+  return flags;
 }
 
 int RawChannelOffset(int c) {

@@ -121,9 +121,10 @@ RangedValue DecodeRangedValue(std::uint16_t word, double fineLsb, double coarseL
 // The 40-bit device clock of a frame (bytes 2..4 high part, 5..6 low part).
 std::int64_t FrameClock(std::span<const std::uint8_t, kStatusFrameSize> frame);
 
-// Status flag k (0..45) of a frame: flags 17..0 from the 24-bit word at 8,
-// flags 45..18 from the 32-bit word at 12, each counted from the high bit.
-std::uint8_t FrameStatusFlag(std::span<const std::uint8_t, kStatusFrameSize> frame, int k);
+// The 46 status flags of a frame, 0 or 1, indexed by flag number: flags
+// 17..0 from the 24-bit word at 8, flags 45..18 from the 32-bit word at 12,
+// each counted from the high bit.
+std::array<std::uint8_t, 46> FrameStatusFlags(std::span<const std::uint8_t, kStatusFrameSize> frame);
 
 // Byte offset of raw channel c (0..22) in a frame.
 int RawChannelOffset(int c);

@@ -142,11 +142,7 @@ void DecodeStatusFrame(LinkState& link, int n, std::span<const std::uint8_t, kSt
   link.MeanFrameInterval[n] = link.FrameIntervalRing[n].Add(link.FrameInterval[n]);
 
   link.AnalyzerMode[n] = f[7];
-  // Flags 17..0 and 45..18 count down from the high bits of their words.
-  const std::uint32_t low = GetLE24(f + 8);
-  const std::uint32_t high = GetLE32(f + 12);
-  for (int k = 0; k <= 17; ++k) link.StatusFlags[n][k] = static_cast<std::uint8_t>((low >> (17 - k)) & 1u);
-  for (int k = 18; k <= 45; ++k) link.StatusFlags[n][k] = static_cast<std::uint8_t>((high >> (45 - k)) & 1u);
+  link.StatusFlags[n] = FrameStatusFlags(frame);
 
   const RangedValue potential = DecodeRangedValue(GetLE16(f + 30), mp[ModelFineVoltageLsb], mp[ModelVoltageLsb]);
   link.PotentialInputRange[n] = potential.fine;

@@ -124,11 +124,12 @@ TEST(FrameFields, EveryStatusFlagHasItsOwnBit) {
   for (int k = 0; k < 46; ++k) {
     Frame f{};
     f[where[k].byte] = static_cast<std::uint8_t>(1 << where[k].bit);
-    for (int j = 0; j < 46; ++j) EXPECT_EQ(FrameStatusFlag(f, j), j == k ? 1 : 0) << k << " " << j;
+    const auto flags = FrameStatusFlags(f);
+    for (int j = 0; j < 46; ++j) EXPECT_EQ(flags[j], j == k ? 1 : 0) << k << " " << j;
   }
   Frame f{};
   f[11] = 0xFF;  // not a flag byte
-  for (int j = 0; j < 46; ++j) EXPECT_EQ(FrameStatusFlag(f, j), 0);
+  for (std::uint8_t flag : FrameStatusFlags(f)) EXPECT_EQ(flag, 0);
   EXPECT_EQ(AlarmOverUout, 45);
   EXPECT_EQ(FlagObjectConnected, 6);
 }
