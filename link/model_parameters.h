@@ -70,3 +70,13 @@ inline constexpr int kModelParameterCount = 28;
 using ModelParameterTable = std::array<double, kModelParameterCount>;
 
 }  // namespace station
+
+namespace station {
+
+// The two sentinels of parsed values, compared exactly. LimitNotSet marks an
+// optional limit or end condition left empty (0xFFFF or 0xFF on the wire);
+// NoValue marks no value or a failed parse.
+inline constexpr double LimitNotSet = -22222.0;
+inline constexpr double NoValue = -1e15;
+
+}  // namespace station

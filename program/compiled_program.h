@@ -10,12 +10,10 @@
 #include <cstdint>
 #include <string>
 
+#include "link/model_parameters.h"
+
 namespace station {
 
-// Sentinels of parsed values: no value or a failed parse; an optional limit
-// or end condition left empty (compared exactly; 0xFFFF or 0xFF on the wire).
-inline constexpr double NoValue = -1.0e15;
-inline constexpr double LimitNotSet = -22222.0;
 
 // The longest time a step record carries, s.
 inline constexpr double kMaxStepSeconds = 28147497.0;

@@ -1,0 +1,196 @@
+#pragma once
+// Test fixtures for the analyzer link: hand-built frames and blocks (with an
+// independent check word routine, so tests do not trust the code they test),
+// and recorders for everything the link calls outside itself.
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "link/analyzers.h"
+
+namespace linktest {
+
+using Bytes = std::vector<std::uint8_t>;
+using Frame = std::array<std::uint8_t, station::kStatusFrameSize>;
+using Block = std::array<std::uint8_t, station::kLogBlockSize>;
+
+// Five words from start: word i = 1 + the sum of every byte before it.
+inline void SealChecks(std::uint8_t* item, int start) {
+  for (int i = 0; i < 5; ++i) {
+    unsigned sum = 0;
+    for (int j = 0; j < start + 2 * i; ++j) sum += item[j];
+    const unsigned word = (1 + sum) & 0xFFFF;
+    item[start + 2 * i] = static_cast<std::uint8_t>(word & 0xFF);
+    item[start + 2 * i + 1] = static_cast<std::uint8_t>(word >> 8);
+  }
+}
+
+inline void Put16(std::uint8_t* p, unsigned v) {
+  p[0] = static_cast<std::uint8_t>(v & 0xFF);
+  p[1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
+}
+inline void Put24(std::uint8_t* p, unsigned v) {
+  Put16(p, v);
+  p[2] = static_cast<std::uint8_t>((v >> 16) & 0xFF);
+}
+
+// A status frame: type, model, clock, mode; everything else zero. Change
+// bytes, then Seal.
+inline Frame MakeFrame(std::uint8_t model, std::int64_t clock, std::uint8_t mode) {
+  Frame f{};
+  f[0] = 0x01;
+  f[1] = model;
+  Put24(&f[2], static_cast<unsigned>((clock >> 16) & 0xFFFFFF));
+  Put16(&f[5], static_cast<unsigned>(clock & 0xFFFF));
+  f[7] = mode;
+  return f;
+}
+inline Frame& Seal(Frame& f) {
+  SealChecks(f.data(), 118);
+  return f;
+}
+inline Frame SealedFrame(std::uint8_t model, std::int64_t clock, std::uint8_t mode) {
+  Frame f = MakeFrame(model, clock, mode);
+  return Seal(f);
+}
+
+// A log block: type, record count, repeat bytes, model, number.
+inline Block MakeBlock(std::uint8_t model, std::uint16_t number, std::uint8_t count,
+                       std::uint8_t repeat497 = 0, std::uint8_t repeat498 = 0) {
+  Block b{};
+  b[0] = 0x05;
+  b[1] = count;
+  b[497] = repeat497;
+  b[498] = repeat498;
+  b[499] = model;
+  Put16(&b[500], number);
+  return b;
+}
+inline Block& Seal(Block& b) {
+  SealChecks(b.data(), 502);
+  return b;
+}
+// The same block sent again with its repeat byte 497 changed.
+inline Block Resent(Block b, std::uint8_t repeat497) {
+  b[497] = repeat497;
+  return Seal(b);
+}
+
+// Records every command sent.
+class RecordingSender : public station::IAnalyzerSender {
+ public:
+  struct Sent {
+    int n;
+    Bytes bytes;
+  };
+  void SendToAnalyzer(int n, std::span<const std::uint8_t> bytes) override {
+    sent.push_back({n, Bytes(bytes.begin(), bytes.end())});
+  }
+  std::vector<Sent> sent;
+};
+
+// Records the link's calls; LogMeasurementRecord acknowledges the block as
+// the logger does.
+class RecordingHooks : public station::ILinkHooks {
+ public:
+  explicit RecordingHooks(station::LinkState& l) : link(l) {}
+  void ExecuteTables() override { ++tableRuns; }
+  void LogMeasurementRecord(const station::MeasurementRecord& r) override {
+    records.push_back(r);
+    if (acknowledge) link.AckedLogBlock[0] = link.LastLogBlockNumber[0];
+  }
+  station::ReplyTables TablesForReply() override { return tables; }
+  station::ParallelRunReply ParallelRun() override { return run; }
+
+  station::LinkState& link;
+  std::vector<station::MeasurementRecord> records;
+  int tableRuns = 0;
+  bool acknowledge = true;
+  station::ReplyTables tables;
+  station::ParallelRunReply run;
+};
+
+// The result files and memos in memory, with every call in order.
+class RecordingResultFiles : public station::IResultFilesPort {
+ public:
+  bool HoldResultFiles() const override { return hold; }
+  void ClearHoldResultFiles() override { hold = false; }
+  std::string PendingEndNote() const override { return note; }
+  void ClearPendingEndNote() override { note.clear(); }
+  void AppendRawResultLine(const std::string& line) override {
+    rawMemo.push_back(line);
+    if (rawOpen) rawFile.push_back(line);
+  }
+  void AppendClkResultLine(const std::string& line) override {
+    clkMemo.push_back(line);
+    if (clkOpen) clkFile.push_back(line);
+  }
+  void ClearResultFileNames() override {
+    rawFileName.clear();
+    prevRawFile.clear();
+    clkFileName.clear();
+  }
+  void ClearObjectNames() override {
+    objectName.clear();
+    ++objectNameClears;
+  }
+  void CloseResultFiles() override {
+    rawOpen = false;
+    clkOpen = false;
+    ++closes;
+  }
+
+  bool hold = false;
+  std::string note;
+  std::vector<std::string> rawMemo, clkMemo, rawFile, clkFile;
+  bool rawOpen = false, clkOpen = false;
+  std::string rawFileName = "R.raw", prevRawFile = "P.raw", clkFileName = "C.clk", objectName = "Cell";
+  int objectNameClears = 0;
+  int closes = 0;
+};
+
+// A link state with recorders wired in; receives bytes and parses them.
+struct LinkBench {
+  station::LinkState link;
+  RecordingSender sender;
+  RecordingHooks hooks{link};
+  RecordingResultFiles files;
+  station::LinkPorts ports{sender, hooks, files};
+
+  // A fresh receive holding bytes at the given positions; count defaults to
+  // the end of the last piece.
+  struct Piece {
+    int at;
+    Bytes bytes;
+  };
+  void Receive(const std::vector<Piece>& pieces, std::optional<int> count = std::nullopt) {
+    station::ClearReceiveBuffer(link);
+    int end = 0;
+    for (const Piece& p : pieces) {
+      std::copy(p.bytes.begin(), p.bytes.end(), link.ReceiveBuffer.begin() + p.at);
+      end = std::max(end, p.at + static_cast<int>(p.bytes.size()));
+    }
+    link.ReceivedCount = count.value_or(end);
+  }
+  void Parse(int n) { station::ParseAnalyzerReplies(link, n, ports); }
+  void ReceiveAndParse(int n, const std::vector<Piece>& pieces, std::optional<int> count = std::nullopt) {
+    Receive(pieces, count);
+    Parse(n);
+  }
+  // Model known as after the first link cycle with a KVR-M1 master.
+  void KnowModel() {
+    link.AnalyzerModel[0] = station::KvrM1;
+    station::UpdateModelParameters(link);
+  }
+};
+
+template <std::size_t N>
+Bytes B(const std::array<std::uint8_t, N>& a) {
+  return Bytes(a.begin(), a.end());
+}
+
+}  // namespace linktest
