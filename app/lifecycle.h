@@ -9,6 +9,7 @@
 
 #include "app/station.h"
 #include "platform/messages.h"
+#include "platform/text_files.h"
 
 namespace station {
 
@@ -18,18 +19,12 @@ namespace station {
 inline constexpr const char* kEnglish = "English";
 inline constexpr const char* kRussian = "Русский";
 
-// Reads a text file of the system (Windows-1251, CR LF) into lines, one line
-// per file line, without line ends: CR LF, LF and a lone CR each end a line,
-// and a line end at the end of the file adds no empty line. False, with no
-// lines, when the file cannot be read.
-bool LoadTextFileLines(const std::string& path, std::vector<std::string>& lines);
-
 enum class ResultMemo { Raw, Clk };
 
 // Loads a result memo's lines from the file of that name. When the load fails
 // for any reason the lines stay empty and one message is shown, in each
 // language whose name the selector text matches. True when loaded.
-bool ReloadResultMemo(ResultMemo memo, const std::string& path, std::vector<std::string>& lines,
+bool ReloadResultMemo(ResultMemo memo, const std::string& path, platform::LineList& lines,
                       const std::string& uiLanguage, platform::IMessages& messages);
 
 // The close query: asks, in the interface language, whether to keep the
@@ -37,7 +32,13 @@ bool ReloadResultMemo(ResultMemo memo, const std::string& path, std::vector<std:
 // linked, running group; a PC-driven parallel run). OK keeps the program
 // running; Cancel goes on to the next question and finally lets it close.
 // True when the window may close.
-bool MayCloseMainWindow(const NeighbourData& data, const std::string& uiLanguage,
+struct CloseQueryInputs {
+  std::uint8_t GroupLinked = 0;
+  std::uint8_t GroupMode = 0;
+  std::uint8_t ProgramUsesTables = 0;
+  std::uint8_t ParallelRunActive = 0;
+};
+bool MayCloseMainWindow(const CloseQueryInputs& data, const std::string& uiLanguage,
                         platform::IMessages& messages);
 
 // The first step of the close: when the operator asked for it, the window's

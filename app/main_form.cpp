@@ -46,13 +46,12 @@ void TMF::StartUp() {
   // 4. The settings file restores the controls and data.
   LoadSettingsFile(*this);
   // 5. The object name goes into the titles of both charts.
-  auto& n = Station.Neighbours;
-  n.RawChartObjectName = Edit_ObjName->text().toStdString();
-  n.AnalysisObjectName = Edit_ObjName->text().toStdString();
+  Station.Charts.RawChartObjectName = Edit_ObjName->text().toStdString();
+  Station.Charts.AnalysisObjectName = Edit_ObjName->text().toStdString();
   // 6, 7. The result memos of the last run come back from their files.
   RestoreResultMemos();
   // 8. No log block has been seen in this run.
-  n.LastLogBlockCopy.fill(0);
+  Station.Link.LastLogBlockCopy.fill(0);
   // 9. Both charts are drawn; the analysis chart runs the first refresh pass.
   RedrawRawChart(*this);
   RedrawAnalysisChart(*this);
@@ -63,17 +62,18 @@ void TMF::StartUp() {
 }
 
 void TMF::RestoreResultMemos() {
-  auto& n = Station.Neighbours;
-  if (!n.RawFileName.empty()) {
-    station::ReloadResultMemo(station::ResultMemo::Raw, n.RawFileName, n.MemoRwRz0, UiLanguage(), Messages());
-    ShowLines(MemoRwRz0, n.MemoRwRz0);
-    n.RawMemoCycle = DetectRawMemoCycle(*this);
+  auto& run = Station.Run;
+  if (!run.Files.RawFileName.empty()) {
+    station::ReloadResultMemo(station::ResultMemo::Raw, run.Files.RawFileName, run.MemoRwRz0, UiLanguage(),
+                              Messages());
+    ShowLines(MemoRwRz0, run.MemoRwRz0.Lines());
+    run.RawMemoCycle = DetectRawMemoCycle(*this);
     LoadPreviousRawCycle(*this, false);
   }
-  if (!n.ClkFileName.empty()) {
-    station::ReloadResultMemo(station::ResultMemo::Clk, n.ClkFileName, n.Memo_Ch1ClkRz, UiLanguage(),
+  if (!run.Files.ClkFileName.empty()) {
+    station::ReloadResultMemo(station::ResultMemo::Clk, run.Files.ClkFileName, run.Memo_Ch1ClkRz, UiLanguage(),
                               Messages());
-    ShowLines(Memo_Ch1ClkRz, n.Memo_Ch1ClkRz);
+    ShowLines(Memo_Ch1ClkRz, run.Memo_Ch1ClkRz.Lines());
   }
 }
 
@@ -150,7 +150,11 @@ void TMF::FormActivate() {
 
 // ---- Close -------------------------------------------------------------------
 
-bool TMF::FormCloseQuery() { return station::MayCloseMainWindow(Station.Neighbours, UiLanguage(), Messages()); }
+bool TMF::FormCloseQuery() {
+  const station::CloseQueryInputs inputs{Station.Link.GroupLinked, Station.Link.GroupMode,
+                                         Station.Tables.ProgramUsesTables, Station.Run.ParallelRunActive};
+  return station::MayCloseMainWindow(inputs, UiLanguage(), Messages());
+}
 
 void TMF::FormClose() {
   station::KeepWindowPosition(Station.MainWindow, CheckBoxSvMFPstn->isChecked(), FormTop(), FormLeft());

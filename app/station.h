@@ -5,10 +5,15 @@
 //
 // Qt-free: core code and core tests use it without a window.
 
-#include <array>
 #include <cstdint>
 #include <string>
-#include <vector>
+
+#include "charts/chart_state.h"
+#include "link/analyzers.h"
+#include "program/compiled_program.h"
+#include "program/program_file_state.h"
+#include "run/run_state.h"
+#include "tables/table_state.h"
 
 namespace station {
 
@@ -26,36 +31,14 @@ struct MainWindowState {
   std::uint8_t RestorePositionPending = 1;
 };
 
-// Data of other subsystems that the start-up and the close of the main window
-// read or write. Each field carries the name its owner gives it and moves into
-// the owner's own state struct when that subsystem is built.
-struct NeighbourData {
-  // Test runs and result recording: the result file names restored from the
-  // settings file, and the line lists that the two result memos show.
-  std::string RawFileName;
-  std::string ClkFileName;
-  std::vector<std::string> MemoRwRz0;      // RAW lines of the current cycle
-  std::vector<std::string> Memo_Ch1ClkRz;  // CLK lines
-  std::int32_t RawMemoCycle = -1;
-  std::uint8_t ParallelRunActive = 0;
-
-  // Analyzer link: the group state the close question reads, and the copy of
-  // the last log block that the start-up clears.
-  std::uint8_t GroupLinked = 0;
-  std::uint8_t GroupMode = 0;
-  std::array<std::uint8_t, 512> LastLogBlockCopy{};
-
-  // Tables: whether the analyzers' work depends on table values the PC sends.
-  std::uint8_t ProgramUsesTables = 0;
-
-  // Charts: the object names in the titles of the two charts.
-  std::string RawChartObjectName;
-  std::string AnalysisObjectName;
-};
-
 struct Station {
   MainWindowState MainWindow;
-  NeighbourData Neighbours;
+  LinkState Link;                 // analyzer link
+  CompiledProgram Program;        // step editor
+  ProgramFileState ProgramFile;   // program files
+  RunState Run;                   // test runs and result recording
+  TableState Tables;              // profile tables
+  ChartState Charts;              // charts and result viewer
 };
 
 }  // namespace station

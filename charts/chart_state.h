@@ -30,6 +30,10 @@ struct ChartState {
   std::array<platform::Color, kAnalysisChartColorCount> AnalysisChartColors = {
       platform::Color{65280}, platform::Color{255}, platform::Color{0}, platform::Color{4210752}};
   std::string PrevRawFile;  // "" when none
+  // The object names in the titles of the raw and the analysis chart; not
+  // stored.
+  std::string RawChartObjectName;
+  std::string AnalysisObjectName;
 
   friend bool operator==(const ChartState&, const ChartState&) = default;
 };

@@ -189,6 +189,10 @@ struct LinkState {
   std::uint8_t ModelKnown = 0;     // a master model has been seen; gates log blocks
   std::int32_t ParallelCount = 1;
   std::uint8_t GroupValuesValid = 0;
+  // The group of the master and its checked slaves, recomputed every link
+  // cycle.
+  std::uint8_t GroupLinked = 0;
+  std::uint8_t GroupMode = 0;  // DeviceMode of the group
   // The one copy of the last valid log block of any analyzer.
   std::array<std::uint8_t, kLogBlockSize> LastLogBlockCopy{};
   // The receive buffer shared by all sockets and the count of the last receive.

@@ -2,6 +2,7 @@
 // The current, power and resistance profile tables as the settings file
 // keeps them: the file each one was loaded from.
 
+#include <cstdint>
 #include <string>
 
 namespace station {
@@ -16,6 +17,8 @@ struct TableState {
   ProfileTable TableI;  // current, A
   ProfileTable TableP;  // power, W
   ProfileTable TableR;  // resistance, ohm
+  // The analyzers' work depends on table values the PC sends; not stored.
+  std::uint8_t ProgramUsesTables = 0;
 
   friend bool operator==(const TableState&, const TableState&) = default;
 };

@@ -55,7 +55,7 @@ TEST(CloseQuery, AsksOnlyWhileTheAnalyzersNeedThePc) {
       {"no language selected asks nothing", 1, 71, 1, 1, "", {}, {}, true},
   };
   for (const CloseCase& c : cases) {
-    station::NeighbourData data;
+    station::CloseQueryInputs data;
     data.GroupLinked = c.linked;
     data.GroupMode = c.mode;
     data.ProgramUsesTables = c.tables;
@@ -95,35 +95,6 @@ class ResultFileTest : public ::testing::Test {
   fs::path dir_;
 };
 
-TEST_F(ResultFileTest, LinesComeBackWithoutLineEnds) {
-  const struct {
-    const char* bytes;
-    std::vector<std::string> lines;
-  } cases[] = {
-      {"", {}},
-      {"a\r\nb\r\n", {"a", "b"}},
-      {"a\r\nb", {"a", "b"}},
-      {"a\nb\n", {"a", "b"}},
-      {"a\rb\r", {"a", "b"}},
-      {"\r\n\r\nx", {"", "", "x"}},
-      {"  Cycle \t end  \r\n", {"  Cycle \t end  "}},
-  };
-  for (const auto& c : cases) {
-    std::vector<std::string> lines{"stale"};
-    ASSERT_TRUE(station::LoadTextFileLines(Write("f.txt", c.bytes), lines)) << c.bytes;
-    EXPECT_EQ(lines, c.lines) << c.bytes;
-  }
-}
-
-TEST_F(ResultFileTest, WindowsCyrillicIsReadAsUtf8) {
-  // "Объект: Ёж №5 °C" in Windows-1251.
-  const std::string bytes = "\xCE\xE1\xFA\xE5\xEA\xF2: \xA8\xE6 \xB9" "5 \xB0" "C\r\n";
-  std::vector<std::string> lines;
-  ASSERT_TRUE(station::LoadTextFileLines(Write("cyr.txt", bytes), lines));
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0], "Объект: Ёж №5 °C");
-}
-
 TEST_F(ResultFileTest, MissingFileIsReportedOnceInTheInterfaceLanguage) {
   const std::string missing = (dir_ / "gone" / "00000007.txt").string();
   const struct {
@@ -139,9 +110,10 @@ TEST_F(ResultFileTest, MissingFileIsReportedOnceInTheInterfaceLanguage) {
   };
   for (const auto& c : cases) {
     MessageRecorder messages;
-    std::vector<std::string> lines{"left over"};
+    platform::LineList lines;
+    lines.Append("left over");
     EXPECT_FALSE(station::ReloadResultMemo(c.memo, missing, lines, c.language, messages));
-    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(lines.Empty());
     EXPECT_EQ(messages.Texts(), c.texts);
     for (const auto& e : messages.entries) EXPECT_EQ(e.kind, Kind::Show);
   }
@@ -150,7 +122,7 @@ TEST_F(ResultFileTest, MissingFileIsReportedOnceInTheInterfaceLanguage) {
 TEST_F(ResultFileTest, DirectoryAndEmptyNameFailLikeAMissingFile) {
   for (const std::string& path : {dir_.string(), std::string()}) {
     MessageRecorder messages;
-    std::vector<std::string> lines;
+    platform::LineList lines;
     EXPECT_FALSE(station::ReloadResultMemo(station::ResultMemo::Clk, path, lines, "English", messages));
     EXPECT_EQ(messages.entries.size(), 1u);
   }
@@ -158,10 +130,10 @@ TEST_F(ResultFileTest, DirectoryAndEmptyNameFailLikeAMissingFile) {
 
 TEST_F(ResultFileTest, LoadedFileShowsNoMessage) {
   MessageRecorder messages;
-  std::vector<std::string> lines;
+  platform::LineList lines;
   EXPECT_TRUE(station::ReloadResultMemo(station::ResultMemo::Raw, Write("00000003.txt", "h\r\n       3\r\n"), lines,
                                         "English", messages));
-  EXPECT_EQ(lines, (std::vector<std::string>{"h", "       3"}));
+  EXPECT_EQ(lines.Lines(), (std::vector<std::string>{"h", "       3"}));
   EXPECT_TRUE(messages.entries.empty());
 }
 

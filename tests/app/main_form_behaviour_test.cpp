@@ -420,16 +420,16 @@ TEST_F(MainFormTest, CloseKeepsThePositionOnlyWhenTicked) {
 }
 
 TEST_F(MainFormTest, CloseAsksOnlyWhileTheAnalyzersNeedThePc) {
-  auto& n = MF->Station.Neighbours;
+  auto& st = MF->Station;
   // A linked, running group without table work: no question.
-  n.GroupLinked = 1;
-  n.GroupMode = 10;
+  st.Link.GroupLinked = 1;
+  st.Link.GroupMode = 10;
   ASSERT_TRUE(MF->close());
   EXPECT_TRUE(messages.entries.empty());
 
   // A PC-driven parallel run: OK keeps the window open.
   MF->show();
-  n.ParallelRunActive = 1;
+  st.Run.ParallelRunActive = 1;
   messages.answers = {true};
   EXPECT_FALSE(MF->close());
   EXPECT_FALSE(MF->isHidden());
@@ -438,7 +438,7 @@ TEST_F(MainFormTest, CloseAsksOnlyWhileTheAnalyzersNeedThePc) {
   EXPECT_EQ(messages.entries[0].text.rfind("Parallel operation of the Devices", 0), 0u);
 
   // Table work and the parallel run, in Russian, Cancel twice: it closes.
-  n.ProgramUsesTables = 1;
+  st.Tables.ProgramUsesTables = 1;
   MF->ComboBLang->setCurrentIndex(1);
   messages.entries.clear();
   messages.answers = {false, false};
@@ -461,13 +461,13 @@ TEST(MainFormStartUp, StartsWithoutSettingsFileShowsTheWindowAndClosesCleanly) {
     TMF MF(TMF::Options{&messages});
     EXPECT_FALSE(MF.isHidden());
     // Both result file names are empty: no memo is loaded, nothing reported.
-    EXPECT_TRUE(MF.Station.Neighbours.MemoRwRz0.empty());
+    EXPECT_TRUE(MF.Station.Run.MemoRwRz0.Empty());
     EXPECT_TRUE(MF.MemoRwRz0->toPlainText().isEmpty());
-    EXPECT_EQ(MF.Station.Neighbours.RawMemoCycle, -1);
+    EXPECT_EQ(MF.Station.Run.RawMemoCycle, -1);
     for (const auto& e : messages.entries) {
       EXPECT_EQ(e.text.find("results file"), std::string::npos) << e.text;
     }
-    const auto& block = MF.Station.Neighbours.LastLogBlockCopy;
+    const auto& block = MF.Station.Link.LastLogBlockCopy;
     EXPECT_TRUE(std::all_of(block.begin(), block.end(), [](std::uint8_t b) { return b == 0; }));
     EXPECT_TRUE(MF.close());
     EXPECT_TRUE(MF.isHidden());
