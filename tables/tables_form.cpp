@@ -11,3 +11,7 @@ void ButtonFOpnTblRClick(TMF&) {}
 void ButtonFClsTblIClick(TMF&) {}
 void ButtonFClsTblPClick(TMF&) {}
 void ButtonFClsTblRClick(TMF&) {}
+void ExecuteCurrentTable(TMF&) {}
+void ExecutePowerTable(TMF&) {}
+void ExecuteResistanceTable(TMF&) {}
+station::ReplyTables TablesForReply(TMF&) { return {}; }
