@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "program/program_block.h"
+
 namespace station {
 
 namespace {
@@ -50,40 +52,16 @@ constexpr int kStepRows = 48;
 constexpr int kAnalyzers = 20;
 constexpr int kEsrCodeMax = 15;
 
-// The test program in the step editor: eleven columns of 48 rows, then nine
-// single values.
+// The test program in the step editor, the program block, line for line as
+// the program file holds it.
 void AddProgramBlock(LayoutBuilder& b) {
-  struct Column {
-    const char* prefix;
-    Slot slot;
-    const char* firstStart;
-  };
-  const std::array<Column, 11> columns = {{
-      {"ComboBMdStp", Slot::List, "0"},
-      {"EditPrm1Stp", Slot::Edit, "1"},
-      {"ComboBPrm1Stp", Slot::List, "0"},
-      {"EditPrm2Stp", Slot::Edit, "1"},
-      {"ComboBPrm2Stp", Slot::List, "0"},
-      {"EditPrm3Stp", Slot::Edit, "1"},
-      {"ComboBPrm3Stp", Slot::List, "0"},
-      {"CheckBdUStp", Slot::CheckBox, "0"},
-      {"ComboBIRngStp", Slot::List, "0"},
-      {"ComboBESRStp", Slot::List, "3"},
-      {"ComboBESRMdStp", Slot::List, "0"},
-  }};
-  for (const Column& c : columns) {
-    for (int row = 1; row <= kStepRows; ++row) {
-      const std::string name = c.prefix + TwoDigits(row);
-      if (c.slot == Slot::Edit) b.Edit(name, c.firstStart);
-      if (c.slot == Slot::List) b.List(name, c.firstStart[0] - '0');
-      if (c.slot == Slot::CheckBox) b.Check(name);
+  for (const ProgramBlockEntry& e : ProgramBlockLayout()) {
+    switch (e.encoding) {
+      case ProgramLineEncoding::Index: b.Add(Enc::Integer, Slot::List, e.control, e.designValue); break;
+      case ProgramLineEncoding::Flag: b.Add(Enc::Flag, Slot::CheckBox, e.control, e.designValue); break;
+      case ProgramLineEncoding::Text: b.Add(Enc::Text, Slot::Edit, e.control, e.designValue); break;
     }
   }
-  b.Edit("Edit_ClkSt", "10");
-  for (const char* name : {"EditUObjMn", "EditUObjMx", "EditICHMx", "EditIDCHMx", "EditTObjMn", "EditTObjMx", "EditdU"}) {
-    b.Edit(name);
-  }
-  b.List("ComboBdU", 1);
 }
 
 void AddRawChart(LayoutBuilder& b) {
