@@ -1,4 +1,48 @@
 #include "refresh/refresh_form.h"
 
-// The main form refresh fills this.
-void RefreshMainForm(TMF&) {}
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "app/main_form.h"
+#include "program/step_rows_form.h"
+
+namespace {
+
+// Log records still held by the linked slaves of the group. The link cycle's
+// group aggregation keeps them in LinkState; a link state without that field
+// counts none.
+template <typename Link>
+std::int32_t SlaveRecordsWaitingOf(const Link& link) {
+  if constexpr (requires { link.SlaveRecordsWaiting; }) {
+    return link.SlaveRecordsWaiting;
+  } else {
+    return 0;
+  }
+}
+
+}  // namespace
+
+station::EditorContext StepEditorContext(const TMF& MF) {
+  const station::LinkState& link = MF.Station.Link;
+  station::EditorContext ctx;
+  ctx.language = station::UiLanguageFromSelector(MF.UiLanguage());
+  ctx.GroupLinked = link.GroupLinked != 0;
+  ctx.GroupMode = link.GroupMode;
+  ctx.SlaveRecordsWaiting = SlaveRecordsWaitingOf(link);
+  ctx.ParallelCount = link.ParallelCount;
+  ctx.ModelParameters = link.ModelParameters;
+  ctx.MasterModel = link.AnalyzerModel[0];
+  // The profile tables keep no statistics yet: every table counts as not
+  // loaded, so a table step is refused.
+  ctx.TableI = ctx.TableP = ctx.TableR = station::ProfileTableView{};
+  ctx.EditdUText = MF.EditdU->text().toStdString();
+  ctx.ComboBdUText = MF.ComboBdU->currentText().toStdString();
+  return ctx;
+}
+
+void RefreshMainForm(TMF& MF) {
+  // The step rows: UpdateStepRow for rows 1 to 48 in order; the compiled
+  // program goes to MF.Station.Program. ProgramValid, which enables Start,
+  // begins from the rows' part of it.
+  [[maybe_unused]] const station::StepRowsPass steps = UpdateStepRows(MF, StepEditorContext(MF));
+}
