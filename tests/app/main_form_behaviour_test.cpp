@@ -37,7 +37,12 @@ namespace {
 class MainFormTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { QApplication::setQuitOnLastWindowClosed(false); }
-  void SetUp() override { MF = std::make_unique<TMF>(TMF::Options{&messages}); }
+  void SetUp() override {
+    MF = std::make_unique<TMF>(TMF::Options{&messages});
+    // The start in an empty working directory reports the missing settings
+    // file; the tests here look at what comes after it.
+    messages.entries.clear();
+  }
   platform::MessageRecorder messages;
   std::unique_ptr<TMF> MF;
 };
