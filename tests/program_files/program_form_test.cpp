@@ -49,6 +49,8 @@ class ProgramFormTest : public ::testing::Test {
     previous_ = QDir::currentPath();
     QDir::setCurrent(dir_.path());
     MF = NewWindow(messages);
+    // The first start in an empty folder reports the missing settings file.
+    messages.entries.clear();
   }
   void TearDown() override {
     MF.reset();
