@@ -191,8 +191,17 @@ struct LinkState {
   std::uint8_t GroupValuesValid = 0;
   // The group of the master and its checked slaves, recomputed every link
   // cycle.
-  std::uint8_t GroupLinked = 0;
-  std::uint8_t GroupMode = 0;  // DeviceMode of the group
+  std::uint8_t GroupLinked = 0;     // the master and every group slave are linked
+  std::uint8_t GroupSameModel = 0;  // every linked group slave reports the master's model
+  std::uint8_t GroupMode = 0;       // DeviceMode of the group
+  double GroupVoltage = 0.0;         // V, the master's Object voltage
+  double GroupVoltageAvg = 0.0;      // V, its 32-sample mean
+  double GroupCurrent = 0.0;         // A, master and linked group slaves together
+  double GroupCurrentAvg = 0.0;      // A, the sum of their 32-sample means
+  double GroupTemperature = 0.0;     // degrees Celsius, at the master
+  double GroupTemperatureAvg = 0.0;  // degrees Celsius, its 32-sample mean
+  std::int32_t SlaveRecordsWaiting = 0;  // log records the linked group slaves still hold
+  std::uint8_t ObjectConnected = 0;      // the Object is connected to every group member
   // The one copy of the last valid log block of any analyzer.
   std::array<std::uint8_t, kLogBlockSize> LastLogBlockCopy{};
   // The receive buffer shared by all sockets and the count of the last receive.

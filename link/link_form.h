@@ -4,7 +4,15 @@
 //
 // n is the AnalyzerIndex (0 the master, 1..19 the slaves), served by the
 // controls numbered n + 1 (Edit_IP[n] is Edit_IPNN with NN = n + 1).
+//
+// The 20 sockets live in a small link runtime object that the form owns (a
+// child object of the main window, made at the first use); the Station
+// stays plain data. Code that sends commands reaches the sockets through
+// AnalyzerSockets(MF).
 
+namespace station {
+class IAnalyzerSockets;
+}
 class TMF;
 
 // One link cycle; Timer_100Hz, every 10 ms.
@@ -21,3 +29,7 @@ void CheckBAuto_IPClick(TMF& MF, int n);
 void CheckB_IPClick(TMF& MF, int n);
 // State changes of CheckB_Prll ("Parallel work").
 void CheckB_PrllClick(TMF& MF);
+
+// The analyzers' sockets, e.g. for SendConfigCommand:
+//   station::SendConfigCommand(MF.Station.Link, args, sources, AnalyzerSockets(MF));
+station::IAnalyzerSockets& AnalyzerSockets(TMF& MF);
