@@ -38,6 +38,8 @@ TEST(LinkForm, TheFormsCycleLinksAnalyzersAndItsButtonsAndBoxesWork) {
 
     platform::MessageRecorder messages;
     TMF MF(TMF::Options{&messages});
+    // The first start in an empty folder reports the missing settings file.
+    messages.entries.clear();
     const auto& link = MF.Station.Link;
     // The refresh pass decides which row controls the operator may use;
     // here every one is usable.
