@@ -6,29 +6,13 @@
 #include "app/main_form.h"
 #include "program/step_rows_form.h"
 
-namespace {
-
-// Log records still held by the linked slaves of the group. The link cycle's
-// group aggregation keeps them in LinkState; a link state without that field
-// counts none.
-template <typename Link>
-std::int32_t SlaveRecordsWaitingOf(const Link& link) {
-  if constexpr (requires { link.SlaveRecordsWaiting; }) {
-    return link.SlaveRecordsWaiting;
-  } else {
-    return 0;
-  }
-}
-
-}  // namespace
-
 station::EditorContext StepEditorContext(const TMF& MF) {
   const station::LinkState& link = MF.Station.Link;
   station::EditorContext ctx;
   ctx.language = station::UiLanguageFromSelector(MF.UiLanguage());
   ctx.GroupLinked = link.GroupLinked != 0;
   ctx.GroupMode = link.GroupMode;
-  ctx.SlaveRecordsWaiting = SlaveRecordsWaitingOf(link);
+  ctx.SlaveRecordsWaiting = link.SlaveRecordsWaiting;
   ctx.ParallelCount = link.ParallelCount;
   ctx.ModelParameters = link.ModelParameters;
   ctx.MasterModel = link.AnalyzerModel[0];
