@@ -19,6 +19,7 @@
 #include "link/link_cycle.h"
 #include "link/link_form.h"
 #include "platform/messages.h"
+#include "platform/text_files.h"
 #include "tests/fake_analyzer/fake_server.h"
 
 namespace {
@@ -63,8 +64,13 @@ TEST(LinkForm, TheFormsCycleLinksAnalyzersAndItsButtonsAndBoxesWork) {
     auto linked = [&](int n) { return [&, n] { return link.AnalyzerLinked[static_cast<std::size_t>(n)] == 1; }; };
     auto unlinked = [&](int n) { return [&, n] { return link.AnalyzerLinked[static_cast<std::size_t>(n)] == 0; }; };
 
-    // Connect: the master links and is answered.
+    // Connect: the master links and is answered, and the operator's
+    // Connect saves the settings with the address it used.
     MF.BConnect_IP[0]->click();
+    platform::LineList saved;
+    ASSERT_TRUE(saved.LoadFile(MF.Station.MainWindow.SettingsDir + "/Settings.bin"));
+    EXPECT_EQ(saved.Count(), 5048);
+    EXPECT_EQ(saved.Line(0), server.address(0));
     ASSERT_TRUE(cyclesUntil(linked(0)));
     EXPECT_EQ(link.AnalyzerModel[0], station::KvrM1);
     EXPECT_TRUE(cyclesUntil([&] { return server.device(0).counters().polls > 0; }));
