@@ -22,23 +22,29 @@ void PendAcknowledgement(RecordingContext& c) {
 // A record's eight values as the ring keeps them: the reals as the settings
 // file gives them back, so that a block sent again after a restart is still
 // recognised.
+// From 0.1 up (and at 0) the settings file keeps a real bit for bit.
+double Canonical(double x) {
+  return (x == 0 || (std::isfinite(x) && std::fabs(x) >= 0.1)) ? x : CanonicalSettingsReal(x);
+}
+
 RecentRecord RingEntryOf(const MeasurementRecord& r) {
   RecentRecord e;
   e.cycle = r.cycle;
   e.step = r.step;
   e.mode = r.mode;
-  e.stepTime = CanonicalSettingsReal(r.stepTime);
-  e.esr = CanonicalSettingsReal(r.esr);
-  e.voltage = CanonicalSettingsReal(r.voltage);
-  e.current = CanonicalSettingsReal(r.current);
-  e.temperature = CanonicalSettingsReal(r.temperature);
+  e.stepTime = Canonical(r.stepTime);
+  e.esr = Canonical(r.esr);
+  e.voltage = Canonical(r.voltage);
+  e.current = Canonical(r.current);
+  e.temperature = Canonical(r.temperature);
   e.used = true;
   return e;
 }
 
+// The step time first: it tells records apart soonest.
 bool SameValues(const RecentRecord& a, const RecentRecord& b) {
-  return a.cycle == b.cycle && a.step == b.step && a.mode == b.mode && a.stepTime == b.stepTime && a.esr == b.esr &&
-         a.voltage == b.voltage && a.current == b.current && a.temperature == b.temperature;
+  return a.stepTime == b.stepTime && a.voltage == b.voltage && a.cycle == b.cycle && a.step == b.step &&
+         a.mode == b.mode && a.esr == b.esr && a.current == b.current && a.temperature == b.temperature;
 }
 
 bool InRing(const LoggerState& logger, const RecentRecord& e) {
@@ -86,10 +92,12 @@ bool ContinuesCycleFile(RunState& run, std::vector<std::string>& lines) {
   const std::string& path = run.Files.RawFileName;
   const auto cycle = CycleOfFileName(path);
   if (!cycle) return false;
-  // A cycle after the last committed file's has no committed lines: what
-  // its file holds was never acknowledged, or is an older run's.
-  if (const auto committed = CycleOfFileName(run.Output.CommittedRawFileName); committed && *cycle > *committed) {
-    return false;
+  // A cycle after the newest file this run has started has no lines of this
+  // run that were acknowledged: what its file holds was not, or is an older
+  // run's.
+  if (const std::optional<std::string>& newest = run.Output.RunRawFile) {
+    const auto newestCycle = CycleOfFileName(*newest);
+    if (!newestCycle || *cycle > *newestCycle) return false;
   }
   // Lines still waiting for the file go to it first, so that it reads as
   // it will be.
@@ -276,6 +284,7 @@ void WriteRawFileHeader(RecordingContext& c, RawHeaderStart start) {
     }
   }
   if (toFile) run.Output.RawFile.Create(path);
+  if (toFile || start == RawHeaderStart::NewRun) run.Output.RunRawFile = toFile ? path : "";
   for (const std::string& line : ComposeResultFileHeader(ResultFileKind::Raw, c.Host.RawHeaderInputs())) {
     run.MemoRwRz0.Append(line);
     if (toFile) run.Output.RawFile.AppendLine(path, line);

@@ -95,6 +95,10 @@ enum class RawHeaderStart {
               // cycle's lines is continued, never emptied
 };
 
+// Start: MemoRwRz0, MemoRwRz1 and Memo_Ch1ClkRz emptied (their views start
+// again).
+void ClearResultMemos(RunState& run);
+
 // Begins the RAW memo and, for a recorded cycle, the file RawFileName with
 // the RAW header. At Start the file is created and synced at once and a
 // failure is reported then; at a new cycle it waits for the commit.

@@ -152,6 +152,7 @@ std::string EncodeJournalSnapshot(const JournalSnapshot& s) {
   w.Put(s.PrevRawMemoCycle);
   w.PutText(s.RawFileName);
   w.PutText(s.ClkFileName);
+  w.PutText(s.RunRawFile);
   w.Put(s.RawFileSize);
   w.Put(s.ClkFileSize);
   return std::move(w.out);
@@ -173,7 +174,7 @@ std::optional<JournalSnapshot> DecodeJournalSnapshot(std::string_view bytes) {
     rec.used = used != 0;
   }
   ok = ok && r.Get(g.PrevRecordTime) && r.Get(s.StageCharge) && r.Get(s.StageEnergy) && r.Get(s.CycleLogged) &&
-       r.Get(s.RawMemoCycle) && r.Get(s.PrevRawMemoCycle) && r.GetText(s.RawFileName) && r.GetText(s.ClkFileName) &&
+       r.Get(s.RawMemoCycle) && r.Get(s.PrevRawMemoCycle) && r.GetText(s.RawFileName) && r.GetText(s.ClkFileName) && r.GetText(s.RunRawFile) &&
        r.Get(s.RawFileSize) && r.Get(s.ClkFileSize) && r.AtEnd();
   if (!ok || g.RecentRecordsPos >= kRecentRecordCount) return std::nullopt;
   return s;

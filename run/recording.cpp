@@ -64,6 +64,7 @@ JournalSnapshot SnapshotOf(const RunState& run) {
   s.PrevRawMemoCycle = run.PrevRawMemoCycle;
   s.RawFileName = run.Files.RawFileName;
   s.ClkFileName = run.Files.ClkFileName;
+  s.RunRawFile = run.Output.RunRawFile.value_or("");
   s.RawFileSize = FileSize(run.Files.RawFileName);
   s.ClkFileSize = FileSize(run.Files.ClkFileName);
   return s;
@@ -74,9 +75,7 @@ bool WriteJournal(RunState& run) {
   ResultOutputState& out = run.Output;
   const auto path = JournalPathOf(run.Files.RawFileName);
   if (!path) return true;  // a name of another shape has no state file
-  if (!out.Journal.Write(*path, SnapshotOf(run))) return false;
-  out.CommittedRawFileName = run.Files.RawFileName;
-  return true;
+  return out.Journal.Write(*path, SnapshotOf(run));
 }
 
 }  // namespace
@@ -147,7 +146,7 @@ bool ResumeResultRecording(RecordingContext& c) {
   run.PrevRawMemoCycle = snapshot->PrevRawMemoCycle;
   run.Files.RawFileName = snapshot->RawFileName;
   run.Files.ClkFileName = snapshot->ClkFileName;
-  out.CommittedRawFileName = snapshot->RawFileName;
+  out.RunRawFile = snapshot->RunRawFile;
   out.StateChanged = false;
 
   run.MemoRwRz0.Clear();
@@ -162,6 +161,14 @@ bool ResumeResultRecording(RecordingContext& c) {
 }
 
 // ---- The start of a run ----------------------------------------------------------------------
+
+void ClearResultMemos(RunState& run) {
+  run.MemoRwRz0.Clear();
+  run.MemoRwRz1.Clear();
+  run.Memo_Ch1ClkRz.Clear();
+  ++run.MemoRwRz0Generation;
+  ++run.ClkMemoGeneration;
+}
 
 void ResetLoggerStateForStart(RecordingContext& c) {
   RunState& run = c.Run;
@@ -179,7 +186,7 @@ void ResetLoggerStateForStart(RecordingContext& c) {
   // This run's state file begins now; no earlier one is resumed.
   run.Output.Resumed = true;
   run.Output.StateChanged = true;
-  run.Output.CommittedRawFileName = run.Files.RawFileName;
+  if (!run.Output.RunRawFile) run.Output.RunRawFile = "";
   CommitResultFiles(c);
 }
 
@@ -199,7 +206,7 @@ void CloseResultFiles(RunState& run) {
 
 void ForgetRun(RunState& run) {
   if (const auto path = JournalPathOf(run.Files.RawFileName)) run.Output.Journal.Remove(*path);
-  run.Output.CommittedRawFileName.clear();
+  run.Output.RunRawFile.reset();
   run.Output.StateChanged = false;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/clock.h"
@@ -35,9 +36,10 @@ struct ResultOutputState {
   std::int16_t PendingAck = 0;
   // The logger state changed since the last commit wrote the state file.
   bool StateChanged = false;
-  // The RAW file (a cycle's) that the last commit recorded in the state
-  // file; "" when not known (no state file was found at a restart).
-  std::string CommittedRawFileName;
+  // The newest RAW file this run has started ("" none yet); unknown after a
+  // restart that found no state file. A cycle after it cannot have lines of
+  // this run on disk that were acknowledged, so its file is started anew.
+  std::optional<std::string> RunRawFile;
   // A failure of the RAW or the CLK side was reported to the operator and
   // no commit of that side has succeeded since: one message per episode.
   bool RawFailureReported = false;

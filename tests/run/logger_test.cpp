@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -317,6 +318,27 @@ TEST(Logger, ANewCycleMovesTheMemoAndTheFile) {
   EXPECT_EQ(station::ResultLineCycle(b.run.MemoRwRz0.LastLine()), 3);
   EXPECT_EQ(runtest::FileLines(folder / "cell-00000002.txt").back(),
             "       2  4DCCC       10.00 3.7000 -2.000  25.0        0 -0.0056 -0.0206");
+}
+
+TEST(Logger, AStartAfterAnUnrecordedCycleBeginsTheFirstFileAnew) {
+  // The last record before Start was of a cycle not recorded, so Start
+  // writes no RAW file; an older run's file of the same name must not be
+  // continued when the first record comes.
+  TempFolder folder;
+  const std::string first = folder / "cell-00000001.txt";
+  {
+    std::ofstream old(first, std::ios::binary);
+    old << "old\r\nObject: old\r\n   Cycle   Step\r\n\r\n       1  4DCCC      100.00\r\n";
+  }
+  Bench b;
+  b.settings.ClkChosen = false;
+  b.program.StepDescription[3] = "row 4";
+  b.run.CycleLogged = 0;
+  b.StartRun(folder);
+  EXPECT_EQ(runtest::ReadBytes(first).substr(0, 3), "old");  // Start left it alone
+  b.Block(1, {Rec(1, 3, 13, 10, 3.7, -2)});
+  EXPECT_EQ(runtest::FileLines(first), b.run.MemoRwRz0.Lines());
+  EXPECT_EQ(runtest::FileLines(first)[1], "Object: Cell");
 }
 
 }  // namespace

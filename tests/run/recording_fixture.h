@@ -111,9 +111,7 @@ struct Bench {
     ASSERT_TRUE(names);
     run.Files.RawFileName = names->RawFileName;
     run.Files.ClkFileName = names->ClkFileName;
-    run.MemoRwRz0.Clear();
-    run.MemoRwRz1.Clear();
-    run.Memo_Ch1ClkRz.Clear();
+    station::ClearResultMemos(run);
     auto c = Context();
     station::CloseResultFiles(run);
     if (settings.ClkChosen) {
