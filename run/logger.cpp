@@ -19,14 +19,15 @@ void PendAcknowledgement(RecordingContext& c) {
   c.Run.Output.PendingAck = c.Link.LastLogBlockNumber[0];
 }
 
-// A record's eight values as the ring keeps them: the reals as the settings
-// file gives them back, so that a block sent again after a restart is still
-// recognised.
-// From 0.1 up (and at 0) the settings file keeps a real bit for bit.
+// A real as the settings file gives it back; from 0.1 up (and at 0) that is
+// the value itself, bit for bit.
 double Canonical(double x) {
   return (x == 0 || (std::isfinite(x) && std::fabs(x) >= 0.1)) ? x : CanonicalSettingsReal(x);
 }
 
+// A record's eight values as the ring keeps them: the reals as the settings
+// file gives them back, so that a block sent again after a restart is still
+// recognised.
 RecentRecord RingEntryOf(const MeasurementRecord& r) {
   RecentRecord e;
   e.cycle = r.cycle;
@@ -73,7 +74,8 @@ bool BeginsStage(const std::string& previousLine, const std::string& head, doubl
 void AppendRawLine(RecordingContext& c, const std::string& line) {
   RunState& run = c.Run;
   run.MemoRwRz0.Append(line);
-  if (run.CycleLogged != 0 && !run.Files.RawFileName.empty()) run.Output.RawFile.AppendLine(run.Files.RawFileName, line);
+  if (run.CycleLogged != 0 && !run.Files.RawFileName.empty())
+    run.Output.RawFile.AppendLine(run.Files.RawFileName, line);
 }
 
 // The position of the column heading in a file's lines, or -1.
@@ -154,7 +156,8 @@ double CurrentFromEsrPeriodAverage(std::uint8_t periodCode, std::uint8_t pulseCo
 
 EsrCodes EsrCodesOfStep(const CompiledProgram& program, int step) {
   if (step < 0 || step >= kStepRowCount) return {};
-  return {program.StepESRPeriod[static_cast<std::size_t>(step)], program.StepESRDuration[static_cast<std::size_t>(step)]};
+  return {program.StepESRPeriod[static_cast<std::size_t>(step)],
+          program.StepESRDuration[static_cast<std::size_t>(step)]};
 }
 
 // ---- The logger ---------------------------------------------------------------------------
@@ -184,9 +187,10 @@ void LogMeasurementRecord(RecordingContext& c, const MeasurementRecord& record) 
   }
   if (run.FirstRefreshDone == 0) return;
 
-  // 2. A negative cycle is refused. An analyzer's record that repeats one of
-  // the recent ones is acknowledged and dropped; any other enters the ring.
-  // A jump of the cycle is logged like any other record.
+  // 2. A negative cycle is refused (and a refused record is not entered in
+  // the ring: sent again, it is judged again). An analyzer's record that
+  // repeats one of the recent ones is acknowledged and dropped; any other
+  // enters the ring. A jump of the cycle is logged like any other record.
   if (record.cycle < 0) return;
   if (record.fromDevice != 0) {
     const RecentRecord entry = RingEntryOf(record);
@@ -211,7 +215,6 @@ void LogMeasurementRecord(RecordingContext& c, const MeasurementRecord& record) 
   const double Ia = AverageCurrentOverEsrPeriod(codes.Period, codes.Pulse, I);
   const std::optional<TimeFormat> format = c.Settings.Format;
   const std::string head = RawLineHead(cycle, step, record.mode, t, U, Ia, record.temperature, record.esr, format);
-  const std::string mnemonic(StateMnemonic(record.mode));
 
   // 5. The last line: the previous record (or the heading after a header).
   const std::string L = run.MemoRwRz0.LastLine();
@@ -310,7 +313,7 @@ bool WriteClkFileHeader(RecordingContext& c, const ResultHeaderInputs& header) {
   }
   if (ok) ok = file.Write(true) == OutputFailure::None;
   if (!ok) {
-    file.Release();
+    file.Discard();
     ReportBilingual(c, "  The CLK file of the measurement results could not be prepared!",
                     "  CLK-файл результатов измерений подготовить не удалось!");
   }

@@ -174,8 +174,8 @@ std::optional<JournalSnapshot> DecodeJournalSnapshot(std::string_view bytes) {
     rec.used = used != 0;
   }
   ok = ok && r.Get(g.PrevRecordTime) && r.Get(s.StageCharge) && r.Get(s.StageEnergy) && r.Get(s.CycleLogged) &&
-       r.Get(s.RawMemoCycle) && r.Get(s.PrevRawMemoCycle) && r.GetText(s.RawFileName) && r.GetText(s.ClkFileName) && r.GetText(s.RunRawFile) &&
-       r.Get(s.RawFileSize) && r.Get(s.ClkFileSize) && r.AtEnd();
+       r.Get(s.RawMemoCycle) && r.Get(s.PrevRawMemoCycle) && r.GetText(s.RawFileName) && r.GetText(s.ClkFileName) &&
+       r.GetText(s.RunRawFile) && r.Get(s.RawFileSize) && r.Get(s.ClkFileSize) && r.AtEnd();
   if (!ok || g.RecentRecordsPos >= kRecentRecordCount) return std::nullopt;
   return s;
 }

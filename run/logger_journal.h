@@ -36,7 +36,7 @@ struct JournalSnapshot {
   std::int32_t PrevRawMemoCycle = -1;
   std::string RawFileName;
   std::string ClkFileName;
-  std::string RunRawFile;  // the newest RAW file the run has started; "" none
+  std::string RunRawFile;         // the newest RAW file the run has started; "" none
   std::int64_t RawFileSize = -1;  // bytes of RawFileName; -1 when it does not exist
   std::int64_t ClkFileSize = -1;
 

@@ -62,11 +62,11 @@ std::string ModelLine(const ResultHeaderInputs& in) {
 
 std::string LimitationLine(ResultFileKind kind, const ResultHeaderInputs& in) {
   const bool russian = IsRussian(in.UiLanguage);
-  struct Part {
+  struct LimitPart {
     std::string_view english, russian, unitEnglish, unitRussian;
   };
   const std::string degreesEnd = std::string(kDegreesLimit) + ".";
-  const std::array<Part, 6> parts = {{
+  const std::array<LimitPart, 6> parts = {{
       {" Umin: ", " Uмин: ", "V", "В"},
       {"; Umax: ", "; Uмакс: ", "V", "В"},
       {kind == ResultFileKind::Clk ? "; ICHnax: " : "; ICHmax: ", "; ICHмакс: ", "A", "А"},
@@ -76,7 +76,7 @@ std::string LimitationLine(ResultFileKind kind, const ResultHeaderInputs& in) {
   }};
   std::string line = russian ? "Ограничение" : "Limitation";
   for (std::size_t i = 0; i < parts.size(); ++i) {
-    const Part& p = parts[i];
+    const LimitPart& p = parts[i];
     line += russian ? p.russian : p.english;
     const std::string& text = in.LimitTexts[i];
     if (text.empty()) {
@@ -246,15 +246,9 @@ std::string FormatDateTimePattern(const platform::LocalDateTime& when, std::stri
     while (i + run < pattern.size() && pattern[i + run] == c) ++run;
     const bool twelveHour = pattern.find_first_of("Aa") != std::string_view::npos;
     switch (c) {
-      case 'd':
-        out += run >= 2 ? TwoDigits(when.day) : std::to_string(when.day);
-        break;
-      case 'M':
-        out += run >= 2 ? TwoDigits(when.month) : std::to_string(when.month);
-        break;
-      case 'y':
-        out += run >= 4 ? PadLeftZeros(std::to_string(when.year), 4) : TwoDigits(when.year % 100);
-        break;
+      case 'd': out += run >= 2 ? TwoDigits(when.day) : std::to_string(when.day); break;
+      case 'M': out += run >= 2 ? TwoDigits(when.month) : std::to_string(when.month); break;
+      case 'y': out += run >= 4 ? PadLeftZeros(std::to_string(when.year), 4) : TwoDigits(when.year % 100); break;
       case 'H':
       case 'h': {
         int hour = when.hour;
@@ -262,12 +256,8 @@ std::string FormatDateTimePattern(const platform::LocalDateTime& when, std::stri
         out += run >= 2 ? TwoDigits(hour) : std::to_string(hour);
         break;
       }
-      case 'm':
-        out += run >= 2 ? TwoDigits(when.minute) : std::to_string(when.minute);
-        break;
-      case 's':
-        out += run >= 2 ? TwoDigits(when.second) : std::to_string(when.second);
-        break;
+      case 'm': out += run >= 2 ? TwoDigits(when.minute) : std::to_string(when.minute); break;
+      case 's': out += run >= 2 ? TwoDigits(when.second) : std::to_string(when.second); break;
       case 'A':
       case 'a': {
         const bool pm = when.hour >= 12;
@@ -280,9 +270,7 @@ std::string FormatDateTimePattern(const platform::LocalDateTime& when, std::stri
         // before it goes with it.
         if (!out.empty() && out.back() == ' ') out.pop_back();
         break;
-      default:
-        out.append(run, c);
-        break;
+      default: out.append(run, c); break;
     }
     i += run;
   }
@@ -311,13 +299,14 @@ std::string ColumnHeading(ResultFileKind kind, std::optional<TimeFormat> format)
   const std::string_view time = format ? (clk ? kClkTime : kRawTime)[static_cast<std::size_t>(*format)] : "";
   std::string line = PadLeft("Cycle", 8) + PadLeft("Step", 7) + PadLeft(time, 12);
   if (!clk) {
-    line += PadLeft("U,V", 7) + PadLeft("I,A", 7) + PadLeft(std::string("T,").append(kDegreesHeading), 6) + PadLeft("ESR,Ohm", 9) +
-            PadLeft("Q,Ah", 8) + PadLeft("E,Wh", 8);
+    line += PadLeft("U,V", 7) + PadLeft("I,A", 7) + PadLeft(std::string("T,").append(kDegreesHeading), 6) +
+            PadLeft("ESR,Ohm", 9) + PadLeft("Q,Ah", 8) + PadLeft("E,Wh", 8);
     return line;
   }
-  line += PadLeft("Ue,V", 7) + PadLeft("Ie,A", 7) + PadLeft(std::string("Ta,").append(kDegreesHeading), 6) + PadLeft("ESRa,Ohm", 9) +
-          PadLeft("Q,Ah", 8) + PadLeft("E,Wh", 8) + PadLeft("C,F", 9) + PadLeft("ESRc,Ohm", 9) +
-          PadLeft("ESRd,Ohm", 9) + PadLeft("Ilk,A", 6) + PadLeft("EFq,%", 6) + PadLeft("EFe,%", 6);
+  line += PadLeft("Ue,V", 7) + PadLeft("Ie,A", 7) + PadLeft(std::string("Ta,").append(kDegreesHeading), 6) +
+          PadLeft("ESRa,Ohm", 9) + PadLeft("Q,Ah", 8) + PadLeft("E,Wh", 8) + PadLeft("C,F", 9) +
+          PadLeft("ESRc,Ohm", 9) + PadLeft("ESRd,Ohm", 9) + PadLeft("Ilk,A", 6) + PadLeft("EFq,%", 6) +
+          PadLeft("EFe,%", 6);
   return line;
 }
 
@@ -334,16 +323,14 @@ std::vector<std::string> ComposeResultFileHeader(ResultFileKind kind, const Resu
   if (AnyDescription(d, 3, 44)) {
     lines.emplace_back(russian ? "Программа:" : "Program:");
     AddDescriptions(lines, d, 3, 44);
-    lines.push_back((russian ? "Заданное количество циклов: " : "Preset number of cycles: ") +
-                    in.CycleCountText + ".");
+    lines.push_back((russian ? "Заданное количество циклов: " : "Preset number of cycles: ") + in.CycleCountText + ".");
   }
   if (AnyDescription(d, 45, 47)) {
     lines.emplace_back(russian ? "Завершение:" : "Completion:");
     AddDescriptions(lines, d, 45, 47);
   }
   lines.push_back(LimitationLine(kind, in));
-  lines.push_back((russian ? "Период записи данных: " : "Data recording period: ") +
-                  in.PeriodText + ".");
+  lines.push_back((russian ? "Период записи данных: " : "Data recording period: ") + in.PeriodText + ".");
   if (kind == ResultFileKind::Clk) lines.push_back(ClkStartLine(in.StartDateTime));
   lines.push_back(ColumnHeading(kind, in.Format));
   return lines;

@@ -79,8 +79,8 @@ std::optional<ResultFileNames> MakeResultFileNames(std::string_view chosenName, 
 // ---- Recorded cycles --------------------------------------------------------
 
 // The save intervals of the "Save every ... cycle" list, by item index.
-inline constexpr std::array<std::int32_t, 13> kSaveIntervals = {1,   2,    5,    10,   20,   50,  100,
-                                                                 200, 500, 1000, 2000, 5000, 10000};
+inline constexpr std::array<std::int32_t, 13> kSaveIntervals = {1,   2,   5,    10,   20,   50,   100,
+                                                                200, 500, 1000, 2000, 5000, 10000};
 // The interval of an item index; 1 when no item (or none of them) is selected.
 std::int32_t SaveIntervalOfIndex(int index);
 
@@ -93,9 +93,9 @@ bool CycleLoggingRule(std::uint32_t c, std::uint32_t P, std::int32_t N, bool log
 
 // The three controls the choice of recorded cycles reads.
 struct CycleLoggingInputs {
-  std::string ClkStText;      // text of Edit_ClkSt, the preset number of cycles
-  int HdClkIndex = 12;        // item index of ComboB_HdClk (-1 none)
-  bool Logarithmic = false;   // CheckB_RSvLg
+  std::string ClkStText;     // text of Edit_ClkSt, the preset number of cycles
+  int HdClkIndex = 12;       // item index of ComboB_HdClk (-1 none)
+  bool Logarithmic = false;  // CheckB_RSvLg
 };
 
 // Whether the cycle is recorded. As a side effect the preset cycle count
@@ -137,12 +137,12 @@ enum HeaderLimit : int { LimitUMin, LimitUMax, LimitIchMax, LimitIdchMax, LimitT
 // What the header lines are made of: the texts of the controls as they
 // stand (not the parsed run parameters).
 struct ResultHeaderInputs {
-  std::uint8_t Model = 255;          // AnalyzerModel[0]
+  std::uint8_t Model = 255;  // AnalyzerModel[0]
   std::int32_t ParallelCount = 1;
-  std::string MasterAddress;         // Edit_IP01
-  std::string ObjectName;            // Edit_ObjName
-  StepDescriptions Descriptions;     // StepDescription, already in the interface language
-  std::string CycleCountText;        // Edit_ClkSt
+  std::string MasterAddress;      // Edit_IP01
+  std::string ObjectName;         // Edit_ObjName
+  StepDescriptions Descriptions;  // StepDescription, already in the interface language
+  std::string CycleCountText;     // Edit_ClkSt
   std::array<std::string, 6> LimitTexts;
   std::string PeriodText;            // ComboB_Ch1RAWPrd
   std::optional<TimeFormat> Format;  // ComboB_TmFrmt

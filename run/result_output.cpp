@@ -142,11 +142,15 @@ OutputFailure ResultFileOutput::Write(bool sync) {
 
 OutputFailure ResultFileOutput::Release() {
   const OutputFailure failure = Write(true);
+  Discard();
+  return failure;
+}
+
+void ResultFileOutput::Discard() {
   queue_.clear();
   CloseDescriptor();
   openPath_.clear();
   folderToSync_.clear();
-  return failure;
 }
 
 std::int64_t FileSize(const std::string& path) {

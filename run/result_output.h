@@ -64,6 +64,9 @@ class ResultFileOutput {
   // be written is dropped. The file is then closed.
   OutputFailure Release();
 
+  // Drops what waits and closes the descriptor (an abandoned start).
+  void Discard();
+
  private:
   struct Segment {
     std::string path;

@@ -168,9 +168,9 @@ void B_Ch1FileClick(TMF& MF) {
 
   // 2. The dialog.
   if (MF.DataSaveDialog->Execute(&MF)) {
-    const auto names = station::MakeResultFileNames(MF.DataSaveDialog->FileName.toStdString(), "",
-                                                    MF.CheckB_Ch1ResF->isChecked(),
-                                                    MF.Station.Program.StepDescription, run.PresetCycles);
+    const auto names =
+        station::MakeResultFileNames(MF.DataSaveDialog->FileName.toStdString(), "", MF.CheckB_Ch1ResF->isChecked(),
+                                     MF.Station.Program.StepDescription, run.PresetCycles);
     if (names) {
       run.Files.RawFileName = names->RawFileName;
       run.Files.ClkFileName = names->ClkFileName;

@@ -194,10 +194,10 @@ void ProcessStageEnd(RecordingContext& c, const StageStartRecord& record, const 
   const std::string lastClk = run.Memo_Ch1ClkRz.LastLine();
   const std::string stepCycle = LineColumns(stepLine, 1, 8);
   const std::optional<std::int32_t> cycleNumber = platform::ParseInteger(stepCycle);
-  run.CycleLogged = cycleNumber && IsCycleLogged(c.Settings.CycleLogging, run.PresetCycles,
-                                                 static_cast<std::uint32_t>(*cycleNumber))
-                        ? 1
-                        : 0;
+  run.CycleLogged =
+      cycleNumber && IsCycleLogged(c.Settings.CycleLogging, run.PresetCycles, static_cast<std::uint32_t>(*cycleNumber))
+          ? 1
+          : 0;
   // The cycle's summary is written already (the stage after a test end).
   if (LineColumns(lastClk, 1, 8) == stepCycle && LineColumns(lastClk, 12, 15) == "GNRL") run.CycleLogged = 0;
   if (c.Settings.ClkLineMode == 0 && run.CycleLogged != 0) {

@@ -74,7 +74,8 @@ struct Logger {
     r.mode = discharge ? 13 : 10;
     r.fromDevice = 1;
     r.stepTime = 0.1 * static_cast<double>(inCycle % 500 + 1);
-    r.voltage = discharge ? 4.1 - 0.001 * static_cast<double>(inCycle) : 3.6 + 0.001 * static_cast<double>(inCycle - 500);
+    r.voltage =
+        discharge ? 4.1 - 0.001 * static_cast<double>(inCycle) : 3.6 + 0.001 * static_cast<double>(inCycle - 500);
     r.current = discharge ? -2.0 : 2.0;
     r.temperature = 25.3;
     r.esr = 0.0123;

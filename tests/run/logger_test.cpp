@@ -23,8 +23,8 @@ using station::TimeFormat;
 // ---- ESR-period averaging --------------------------------------------------------------
 
 TEST(EsrAveraging, ValuesOfThePeriodAndPulseTables) {
-  EXPECT_NEAR(station::AverageCurrentOverEsrPeriod(1, 0, 10), 9.880597, 5e-7);   // 10 x 0.993 / 1.005
-  EXPECT_NEAR(station::AverageCurrentOverEsrPeriod(1, 0, -10), -9.810945, 5e-7); // -10 x 0.986 / 1.005
+  EXPECT_NEAR(station::AverageCurrentOverEsrPeriod(1, 0, 10), 9.880597, 5e-7);    // 10 x 0.993 / 1.005
+  EXPECT_NEAR(station::AverageCurrentOverEsrPeriod(1, 0, -10), -9.810945, 5e-7);  // -10 x 0.986 / 1.005
   EXPECT_NEAR(station::AverageCurrentOverEsrPeriod(15, 0, 1), 0.99999986, 5e-9);
   EXPECT_NEAR(station::AverageCurrentOverEsrPeriod(1, 15, 10), 0.0165225, 5e-8);  // pulse longer than the period
   EXPECT_EQ(station::AverageCurrentOverEsrPeriod(1, 0, 0), 0.0);
@@ -93,7 +93,8 @@ TEST(RawResultLine, ColumnsAtTheirEdges) {
       {12, 98, 255, 1, 1, 1, 135.9, 1, TimeFormat::Seconds, "      12 99ALRM        1.00 1.0000 1.0000 135.9 1.000000"},
       {99999999, 3, 13, 3725.5, 4.2, -12.5, -20.04, 0.5, TimeFormat::Seconds,
        "99999999  4DCCC     3725.50 4.2000 -12.50 -20.0 0.500000"},
-      {1, 3, 13, 3725.5, 10, -10, 25, 0, TimeFormat::Minutes, "       1  4DCCC     62.0917 10.000 -10.00  25.0        0"},
+      {1, 3, 13, 3725.5, 10, -10, 25, 0, TimeFormat::Minutes,
+       "       1  4DCCC     62.0917 10.000 -10.00  25.0        0"},
       {1, 3, 13, 3725.5, 10, -10, 25, 0, TimeFormat::Hours, "       1  4DCCC     1.03486 10.000 -10.00  25.0        0"},
       {1, 3, 13, 3725.5, 10, -10, 25, 0, TimeFormat::Days, "       1  4DCCC   0.0431192 10.000 -10.00  25.0        0"},
       {1, 3, 13, 3725.5, 10, -10, 25, 0, TimeFormat::Clock, "       1  4DCCC  1:02:05.50 10.000 -10.00  25.0        0"},
@@ -111,7 +112,7 @@ TEST(RawResultLine, LimitsOfCycleAndStepAndTheAveragedCurrent) {
   Bench b;
   b.settings.ClkChosen = false;
   b.program.StepDescription[0] = "row 1";
-  b.program.StepESRPeriod[2] = 1;  // 1 s
+  b.program.StepESRPeriod[2] = 1;    // 1 s
   b.program.StepESRDuration[2] = 0;  // 5 ms
   b.StartRun(folder);
   b.Log(Rec(2, 2, 13, 10, 3.5, -10));
@@ -254,8 +255,8 @@ TEST(Logger, TheRingHolds528Records) {
   for (int k = 0; k < 529; ++k) b.Log(Rec(1, 3, 13, k + 1, 3.7, -2));
   EXPECT_EQ(b.run.Logger.RecentRecordsPos, 1);
   const auto lines = b.run.MemoRwRz0.Count();
-  b.Log(Rec(1, 3, 13, 1, 3.7, -2));  // pushed out of the ring: logged again
-  b.Log(Rec(1, 3, 13, 529, 3.7, -2));  // still there
+  b.Log(Rec(1, 3, 13, 1, 3.7, -2));               // pushed out of the ring: logged again
+  b.Log(Rec(1, 3, 13, 529, 3.7, -2));             // still there
   EXPECT_EQ(b.run.MemoRwRz0.Count(), lines + 2);  // a separator (time went back) and one line
 }
 

@@ -106,8 +106,8 @@ struct Bench {
   // fresh logger state.
   void StartRun(const TempFolder& folder, const std::string& chosen = "cell.txt") {
     host.header.Descriptions = program.StepDescription;
-    const auto names = station::MakeResultFileNames(folder / chosen, "", settings.ClkChosen,
-                                                    program.StepDescription, run.PresetCycles);
+    const auto names = station::MakeResultFileNames(folder / chosen, "", settings.ClkChosen, program.StepDescription,
+                                                    run.PresetCycles);
     ASSERT_TRUE(names);
     run.Files.RawFileName = names->RawFileName;
     run.Files.ClkFileName = names->ClkFileName;

@@ -27,11 +27,11 @@ TEST(StateMnemonic, EveryNamedModeAndTheUnnamedOnes) {
       {26, "IMPI"},  {86, "IMPI"},  {87, "IMPI"},  {27, "IMPP"},  {28, "IMPP"},  {88, "IMPP"},  {89, "IMPP"},
       {29, "IMPR"},  {90, "IMPR"},  {30, "TBLI"},  {31, "TBLI"},  {91, "TBLI"},  {92, "TBLI"},  {32, "TBLP"},
       {33, "TBLP"},  {93, "TBLP"},  {94, "TBLP"},  {34, "TBLR"},  {95, "TBLR"},  {35, "LOGU"},  {70, "OJCT"},
-      {200, "OJAL"}, {201, "OUOT"}, {202, "OUBT"}, {203, "OUPS"},
-      {204, "OTLD"}, {205, "OTIV"}, {206, "OTCR"}, {207, "OUBC"}, {208, "OICH"}, {209, "OIDC"}, {210, "RUBT"},
-      {211, "RUBC"}, {212, "FMPS"}, {213, "FINV"}, {214, "FFAN"}, {215, "OLIV"}, {216, "OVPW"}, {217, "UJMN"},
-      {218, "UJMX"}, {219, "ICMX"}, {220, "IDMX"}, {221, "TJMN"}, {222, "TJMX"}, {223, "PGAL"}, {224, "TBAL"},
-      {225, "PCAL"}, {226, "MDAL"}, {254, "DVAL"}, {255, "ALRM"}};
+      {200, "OJAL"}, {201, "OUOT"}, {202, "OUBT"}, {203, "OUPS"}, {204, "OTLD"}, {205, "OTIV"}, {206, "OTCR"},
+      {207, "OUBC"}, {208, "OICH"}, {209, "OIDC"}, {210, "RUBT"}, {211, "RUBC"}, {212, "FMPS"}, {213, "FINV"},
+      {214, "FFAN"}, {215, "OLIV"}, {216, "OVPW"}, {217, "UJMN"}, {218, "UJMX"}, {219, "ICMX"}, {220, "IDMX"},
+      {221, "TJMN"}, {222, "TJMX"}, {223, "PGAL"}, {224, "TBAL"}, {225, "PCAL"}, {226, "MDAL"}, {254, "DVAL"},
+      {255, "ALRM"}};
   std::set<int> seen;
   for (int mode = 130; mode <= 172; ++mode) {
     EXPECT_EQ(station::StateMnemonic(static_cast<std::uint8_t>(mode)), "CLBR") << mode;
@@ -149,12 +149,12 @@ TEST(RecordedCycles, TheLogarithmicLadder) {
   // N = 10: 250 is a multiple again.
   EXPECT_TRUE(station::CycleLoggingRule(250, 100000, 10, true));
   // N = 5000: 25000 and 35000 out, 45000 in as a multiple of 5000.
-  EXPECT_EQ(Recorded(20000, 46000, 100000, 5000, true),
-            (std::vector<std::uint32_t>{20000, 22000, 24000, 26000, 28000, 30000, 32000, 34000, 36000, 38000, 40000,
-                                        45000}));
+  EXPECT_EQ(
+      Recorded(20000, 46000, 100000, 5000, true),
+      (std::vector<std::uint32_t>{20000, 22000, 24000, 26000, 28000, 30000, 32000, 34000, 36000, 38000, 40000, 45000}));
   // N = 10000, after the ladder: every multiple of 10000.
-  EXPECT_EQ(Recorded(85000, 125000, 200000, 10000, true), (std::vector<std::uint32_t>{85000, 90000, 100000, 110000,
-                                                                                      120000}));
+  EXPECT_EQ(Recorded(85000, 125000, 200000, 10000, true),
+            (std::vector<std::uint32_t>{85000, 90000, 100000, 110000, 120000}));
   // Once N opens every gate, the 122 ladder values are recorded up to 90000,
   // and nothing else (the excluded values lie between them).
   const auto all = Recorded(2, 90000, 1000000, 10000, true);
@@ -246,10 +246,13 @@ TEST(ResultHeader, GoldenFilesInBothLanguages) {
 TEST(ResultHeader, ColumnHeadingOfEveryTimeFormat) {
   const std::string deg = "\u00B0";
   const std::string rawTail = "    U,V    I,A  T," + deg + "C  ESR,Ohm    Q,Ah    E,Wh";
-  const std::string clkTail = "   Ue,V   Ie,A Ta," + deg + "C ESRa,Ohm    Q,Ah    E,Wh      C,F ESRc,Ohm ESRd,Ohm Ilk,A EFq,% EFe,%";
-  const std::vector<std::pair<std::string, std::string>> columns = {
-      {"      Time,s", "       Drt,s"}, {"      Time,m", "       Drt,m"}, {"      Time,h", "       Drt,h"},
-      {"      Time,d", "       Drt,d"}, {"        Time", "         Drt"}};
+  const std::string clkTail =
+      "   Ue,V   Ie,A Ta," + deg + "C ESRa,Ohm    Q,Ah    E,Wh      C,F ESRc,Ohm ESRd,Ohm Ilk,A EFq,% EFe,%";
+  const std::vector<std::pair<std::string, std::string>> columns = {{"      Time,s", "       Drt,s"},
+                                                                    {"      Time,m", "       Drt,m"},
+                                                                    {"      Time,h", "       Drt,h"},
+                                                                    {"      Time,d", "       Drt,d"},
+                                                                    {"        Time", "         Drt"}};
   for (int tf = 0; tf < 5; ++tf) {
     const auto format = static_cast<TimeFormat>(tf);
     const std::string raw = station::ColumnHeading(ResultFileKind::Raw, format);

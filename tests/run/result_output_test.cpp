@@ -1,5 +1,7 @@
 // The way of result lines to disk, and the logger's state file.
 
+#include "run/result_output.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,7 +10,6 @@
 #include <string>
 
 #include "run/logger_journal.h"
-#include "run/result_output.h"
 #include "tests/run/recording_fixture.h"
 
 namespace {

@@ -143,9 +143,9 @@ TEST(WholeRun, ResultFilesInBothClkLineModes) {
 // ---- Crashes and restarts -----------------------------------------------------------------------
 
 enum class Crash {
-  LinesOnDisk,     // the block's lines synced, the state file not yet, no acknowledgement
-  StateOnDisk,     // lines and state file synced, the acknowledgement never sent
-  Acknowledged,    // everything done; the station dies before the next block
+  LinesOnDisk,   // the block's lines synced, the state file not yet, no acknowledgement
+  StateOnDisk,   // lines and state file synced, the acknowledgement never sent
+  Acknowledged,  // everything done; the station dies before the next block
 };
 
 // The settings file as the last save point (Start) left it.
@@ -311,7 +311,8 @@ TEST(WholeRun, AFolderThatGoesAwayHoldsTheAcknowledgementUntilItIsBack) {
     EXPECT_EQ(b.link.AckedLogBlock[0], script[0].number);
   }
   // One message for the whole episode.
-  EXPECT_EQ(b.host.reports, std::vector<std::string>{"  The RAW file of the measurement results could not be prepared!"});
+  EXPECT_EQ(b.host.reports,
+            std::vector<std::string>{"  The RAW file of the measurement results could not be prepared!"});
   ASSERT_EQ(::rename(away.c_str(), folder.c_str()), 0);  // back again
   ASSERT_TRUE(b.Block(script[1].number, script[1].records));
   EXPECT_EQ(b.link.AckedLogBlock[0], script[1].number);

@@ -137,8 +137,7 @@ TEST(StageEnd, UnreadableColumnsStopNothingAndChargeAlwaysRestarts) {
   ASSERT_EQ(clk.Count(), clkBefore + 2);
   // The step line stands; ESRa from the readable line, no C and no transition
   // without the first voltage; Q and E restart for the new stage.
-  EXPECT_EQ(station::LineColumns(clk.LastLine(), 42, 99),
-            "  25.0 0.020000 -0.0667 -0.2450        0        0        0");
+  EXPECT_EQ(station::LineColumns(clk.LastLine(), 42, 99), "  25.0 0.020000 -0.0667 -0.2450        0        0        0");
   EXPECT_EQ(station::LineColumns(b.run.MemoRwRz0.LastLine(), 57, 72), "       0       0");
   EXPECT_EQ(b.run.Logger.Totals.TaCount, 1);
   EXPECT_EQ(b.run.Logger.Totals.EsrACount, 1);

@@ -2,6 +2,10 @@
 // the Results page, the deferred analysis redraw, the logger as the link
 // cycle calls it and the end of a test.
 
+#include "run/run_form.h"
+
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,8 +17,6 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <memory>
 #include <string>
@@ -23,7 +25,6 @@
 #include "charts/charts_form.h"
 #include "platform/messages.h"
 #include "platform/text_files.h"
-#include "run/run_form.h"
 
 namespace {
 
