@@ -4,6 +4,7 @@
 #include "run/logger.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <string>
@@ -340,6 +341,56 @@ TEST(Logger, AStartAfterAnUnrecordedCycleBeginsTheFirstFileAnew) {
   b.Block(1, {Rec(1, 3, 13, 10, 3.7, -2)});
   EXPECT_EQ(runtest::FileLines(first), b.run.MemoRwRz0.Lines());
   EXPECT_EQ(runtest::FileLines(first)[1], "Object: Cell");
+}
+
+TEST(RawFileHeader, WrittenOnceAndOnlyForARecordedCycle) {
+  TempFolder folder;
+  Bench b;
+  b.run.Files.RawFileName = folder / "cell-00000001.txt";
+  auto c = b.Context();
+  // Not recorded: the memo gets the header, no file is made.
+  b.run.CycleLogged = 0;
+  station::WriteRawFileHeader(c, station::RawHeaderStart::NewRun);
+  EXPECT_EQ(b.run.MemoRwRz0.Count(), 5);
+  EXPECT_FALSE(runtest::Exists(b.run.Files.RawFileName));
+  // Recorded, twice: one header in the file.
+  b.run.CycleLogged = 1;
+  station::WriteRawFileHeader(c, station::RawHeaderStart::NewRun);
+  station::WriteRawFileHeader(c, station::RawHeaderStart::NewRun);
+  EXPECT_EQ(runtest::FileLines(b.run.Files.RawFileName), b.run.MemoRwRz0.Lines());
+  EXPECT_EQ(b.run.MemoRwRz0.Count(), 5);
+  // A folder that is not there: told once, the header waits for it.
+  b.run.Files.RawFileName = folder / "none/cell-00000001.txt";
+  station::WriteRawFileHeader(c, station::RawHeaderStart::NewRun);
+  EXPECT_EQ(b.host.reports,
+            std::vector<std::string>{"  The RAW file of the measurement results could not be prepared!"});
+  EXPECT_FALSE(b.Commit());
+  EXPECT_EQ(b.host.reports.size(), 1u);
+  ASSERT_EQ(::mkdir((folder / "none").c_str(), 0777), 0);
+  EXPECT_TRUE(b.Commit());
+  EXPECT_EQ(runtest::FileLines(b.run.Files.RawFileName), b.run.MemoRwRz0.Lines());
+}
+
+TEST(Logger, ACLKFileThatCannotBeOpenedHoldsTheAcknowledgement) {
+  TempFolder folder;
+  Bench b;
+  b.program.StepDescription[0] = "row 1";
+  b.StartRun(folder);
+  b.Block(1, {Rec(0, 0, 17, 60, 3.7, 0)});
+  // The CLK file goes away (its descriptor with it), then a stage ends.
+  b.run.Output.ClkFile.Release();
+  b.run.Files.ClkFileName = folder / "none/cell-CLK.txt";
+  for (int again = 0; again < 2; ++again) {
+    EXPECT_FALSE(b.Block(2, {Rec(0, 1, 13, 60, 3.7, -1)}));
+    EXPECT_EQ(b.link.AckedLogBlock[0], 1);
+  }
+  EXPECT_EQ(b.host.reports, std::vector<std::string>{"  The CLK file of measurement results could not be opened!"});
+  b.settings.UiLanguage = "Русский";
+  ASSERT_EQ(::mkdir((folder / "none").c_str(), 0777), 0);
+  EXPECT_TRUE(b.Block(2, {Rec(0, 1, 13, 60, 3.7, -1)}));
+  EXPECT_EQ(b.link.AckedLogBlock[0], 2);
+  EXPECT_EQ(runtest::FileLines(folder / "none/cell-CLK.txt"),
+            std::vector<std::string>({"", b.run.Memo_Ch1ClkRz.LastLine()}));
 }
 
 }  // namespace
