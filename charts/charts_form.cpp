@@ -1,11 +1,21 @@
 #include "charts/charts_form.h"
 
+#include <QTimer>
+
+#include "app/main_form.h"
+
 // The charts and result viewer fill these.
 
 void RedrawRawChart(TMF&) {}
 void RedrawAnalysisChart(TMF&) {}
 void RefreshRawChartIfVisible(TMF&) {}
-void ArmAnalysisRedrawTimer(TMF&, int) {}
+void ArmAnalysisRedrawTimer(TMF& MF, int intervalMs) {
+  // A timer already running with this interval keeps its time: two cycle
+  // ends in quick succession give one redraw, at the first one's time.
+  if (MF.ChrtCkTmr->isActive() && MF.ChrtCkTmr->interval() == intervalMs) return;
+  MF.ChrtCkTmr->setInterval(intervalMs);
+  MF.ChrtCkTmr->start();
+}
 std::int32_t DetectRawMemoCycle(TMF&) { return -1; }
 bool LoadPreviousRawCycle(TMF&, bool) { return false; }
 void ChrtRwTmrTimer(TMF&) {}

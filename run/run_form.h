@@ -8,6 +8,7 @@
 
 #include "link/link_ports.h"
 #include "run/measurement_record.h"
+#include "run/result_files.h"
 
 class TMF;
 
@@ -31,6 +32,17 @@ void CommitMeasurementRecords(TMF& MF);
 void SuperviseParallelRun(TMF& MF);
 // The PC-driven run as the link's replies read it.
 station::ParallelRunReply ParallelRunForReply(TMF& MF);
+
+// The inputs of a result file header as the controls stand now (model,
+// address, object, step descriptions, cycle count, limits, recording period,
+// time format, language, and the date and time for the CLK start line).
+station::ResultHeaderInputs ResultHeaderInputsOf(TMF& MF);
+// Date and time now in the computer's short date and long time forms, from
+// the run's clock: the CLK start line and the end-of-test note use it.
+std::string ResultDateTimeTextNow(TMF& MF);
+// Brings the result memo views (MemoRwRz0, Memo_Ch1ClkRz) up to their line
+// lists, appending only what was added since they were last brought up.
+void SyncResultMemos(TMF& MF);
 
 // The result files and memos as the link's end-of-test handling works on
 // them; made on the stack for one link cycle.

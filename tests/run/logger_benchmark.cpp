@@ -1,0 +1,142 @@
+// Figures of the measurement logger with its files on disk (not a test):
+//   build/tests/run/run_logger_benchmark
+//
+// BM_LogRecords: records per second through LogMeasurementRecord, the CLK
+// file chosen (a step line and its statistics at every stage end), a new
+// cycle (RAW file) every 1000 records, and the link cycle's commit (lines and
+// state file synced, acknowledgement) after every block of 33 records, as
+// the analyzer sends them. BM_Commit: one commit after a block of 33 records
+// (the writes and the three syncs: RAW file, CLK file, state file).
+// BM_LogRecordsNoSync: the records alone, without commits, for comparison.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "run/logger.h"
+
+namespace {
+
+class NullHost : public station::IRecorderHost {
+ public:
+  station::ResultHeaderInputs RawHeaderInputs() override { return header; }
+  void ArmAnalysisRedrawTimer(int) override {}
+  void Report(const std::string&) override {}
+  station::ResultHeaderInputs header;
+};
+
+class Folder {
+ public:
+  Folder() {
+    // In the build tree: on the disk the results would be on, not in memory.
+    std::string pattern = (std::filesystem::current_path() / "logger-bench-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data()) != nullptr ? pattern : ".";
+  }
+  ~Folder() {
+    std::error_code ec;
+    if (path_ != ".") std::filesystem::remove_all(path_, ec);
+  }
+  std::string path_;
+};
+
+struct Logger {
+  explicit Logger(const std::string& folder) {
+    settings.Format = station::TimeFormat::Seconds;
+    settings.ClkChosen = true;
+    settings.ClkLineMode = 0;
+    settings.CycleLogging = {"1000000", 0, false};
+    settings.UiLanguage = "English";
+    program.StepDescription[3] = " 4. Discharge CC 2 A";
+    program.StepDescription[4] = " 5. Charge CC 2 A";
+    host.header.Model = 26;
+    host.header.Descriptions = program.StepDescription;
+    host.header.Format = station::TimeFormat::Seconds;
+    run.FirstRefreshDone = 1;
+    run.Files.RawFileName = folder + "/bench-00000001.txt";
+    run.Files.ClkFileName = folder + "/bench-CLK.txt";
+    auto c = Context();
+    station::WriteClkFileHeader(c, host.header);
+    station::WriteRawFileHeader(c, station::RawHeaderStart::NewRun);
+    station::ResetLoggerStateForStart(c);
+  }
+  station::RecordingContext Context() { return {run, settings, program, link, host}; }
+
+  // Record n of an endless run: 2 stages of 500 records per cycle.
+  station::MeasurementRecord Record(std::int64_t n) const {
+    station::MeasurementRecord r;
+    const std::int64_t inCycle = n % 1000;
+    const bool discharge = inCycle < 500;
+    r.cycle = static_cast<std::int32_t>(1 + n / 1000);
+    r.step = discharge ? 3 : 4;
+    r.mode = discharge ? 13 : 10;
+    r.fromDevice = 1;
+    r.stepTime = 0.1 * static_cast<double>(inCycle % 500 + 1);
+    r.voltage =
+        discharge ? 4.1 - 0.001 * static_cast<double>(inCycle) : 3.6 + 0.001 * static_cast<double>(inCycle - 500);
+    r.current = discharge ? -2.0 : 2.0;
+    r.temperature = 25.3;
+    r.esr = 0.0123;
+    return r;
+  }
+
+  station::RunState run;
+  station::RecorderSettings settings;
+  station::CompiledProgram program;
+  station::LinkState link;
+  NullHost host;
+};
+
+void BM_LogRecords(benchmark::State& state) {
+  Folder folder;
+  Logger logger(folder.path_);
+  std::int64_t n = 0;
+  for (auto _ : state) {
+    auto c = logger.Context();
+    station::LogMeasurementRecord(c, logger.Record(n++));
+    if (n % 33 == 0) {
+      logger.link.LastLogBlockNumber[0] = static_cast<std::int16_t>(n / 33);
+      station::CommitMeasurementRecords(c);
+    }
+  }
+  state.counters["records/s"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_LogRecords)->MinTime(2.0)->Unit(benchmark::kMicrosecond);
+
+void BM_LogRecordsNoSync(benchmark::State& state) {
+  Folder folder;
+  Logger logger(folder.path_);
+  std::int64_t n = 0;
+  for (auto _ : state) {
+    auto c = logger.Context();
+    station::LogMeasurementRecord(c, logger.Record(n++));
+    // The lines go to the files (no sync) every block, so memory stays flat.
+    if (n % 33 == 0) {
+      logger.run.Output.RawFile.Write(false);
+      logger.run.Output.ClkFile.Write(false);
+    }
+  }
+  state.counters["records/s"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_LogRecordsNoSync)->MinTime(2.0)->Unit(benchmark::kMicrosecond);
+
+void BM_Commit(benchmark::State& state) {
+  Folder folder;
+  Logger logger(folder.path_);
+  std::int64_t n = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto c = logger.Context();
+    for (int k = 0; k < 33; ++k) station::LogMeasurementRecord(c, logger.Record(n++));
+    logger.link.LastLogBlockNumber[0] = static_cast<std::int16_t>(n / 33);
+    state.ResumeTiming();
+    station::CommitMeasurementRecords(c);
+  }
+}
+BENCHMARK(BM_Commit)->MinTime(2.0)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

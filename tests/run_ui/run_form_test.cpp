@@ -1,0 +1,221 @@
+// The form side of result recording: the result file choice, the memos on
+// the Results page, the deferred analysis redraw, the logger as the link
+// cycle calls it and the end of a test.
+
+#include "run/run_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/main_form.h"
+#include "charts/charts_form.h"
+#include "platform/messages.h"
+#include "platform/text_files.h"
+
+namespace {
+
+class RunFormTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { QApplication::setQuitOnLastWindowClosed(false); }
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    MF = std::make_unique<TMF>(TMF::Options{&messages});
+    MF->Timer_100Hz->stop();  // the test is the link cycle
+    messages.entries.clear();
+  }
+  void TearDown() override {
+    MF.reset();
+    QDir::setCurrent(previous);
+  }
+  std::string Path(const char* name) const { return (dir.path() + "/" + name).toStdString(); }
+
+  // Answers the next modal file dialog: the file chosen, or cancelled ("").
+  static void AnswerDialog(const QString& file) {
+    QTimer::singleShot(0, [file] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      if (file.isEmpty()) {
+        dialog->reject();
+      } else {
+        dialog->selectFile(file);
+        static_cast<QDialog*>(dialog)->accept();
+      }
+    });
+  }
+
+  QTemporaryDir dir;
+  QString previous;
+  platform::MessageRecorder messages;
+  std::unique_ptr<TMF> MF;
+};
+
+TEST_F(RunFormTest, ChoosingTheResultFileDerivesTheNamesAndWarns) {
+  auto& run = MF->Station.Run;
+  MF->Station.Program.StepDescription[3] = " 4. Rest";
+  MF->CheckB_Ch1ResF->setChecked(true);
+  struct Case {
+    const char* existing;  // bytes of the derived first RAW file, or none
+    bool warned;
+  };
+  for (const Case c : {Case{nullptr, false}, Case{"", false}, Case{"\r\n", true}}) {
+    messages.entries.clear();
+    std::remove(Path("cell7-00000001.txt").c_str());
+    if (c.existing != nullptr) std::ofstream(Path("cell7-00000001.txt"), std::ios::binary) << c.existing;
+    run.HoldResultFiles = 0;
+    AnswerDialog(dir.path() + "/cell7.txt");
+    B_Ch1FileClick(*MF);
+    EXPECT_EQ(run.Files.RawFileName, Path("cell7-00000001.txt"));
+    EXPECT_EQ(run.Files.ClkFileName, Path("cell7-CLK.txt"));
+    EXPECT_EQ(run.HoldResultFiles, 1);
+    ASSERT_EQ(messages.entries.size(), c.warned ? 1u : 0u);
+    if (c.warned) {
+      EXPECT_EQ(messages.entries[0].text,
+                "  ATTENTION! The selected file is not empty and contains data. Select another file or the data "
+                "in the file will be lost!");
+    }
+  }
+  // Cancelled: no result file, the hold still set.
+  run.HoldResultFiles = 0;
+  MF->Station.Charts.PrevRawFile = "x";
+  AnswerDialog("");
+  B_Ch1FileClick(*MF);
+  EXPECT_EQ(run.Files.RawFileName, "");
+  EXPECT_EQ(run.Files.ClkFileName, "");
+  EXPECT_EQ(MF->Station.Charts.PrevRawFile, "");
+  EXPECT_EQ(run.HoldResultFiles, 1);
+}
+
+TEST_F(RunFormTest, TheMemosGrowByTheNewLinesOnly) {
+  auto& run = MF->Station.Run;
+  run.MemoRwRz0.Append("");
+  run.MemoRwRz0.Append("first");
+  SyncResultMemos(*MF);
+  EXPECT_EQ(MF->MemoRwRz0->toPlainText(), "\nfirst");
+  // A mark in the view survives while lines are only added...
+  MF->MemoRwRz0->document()->firstBlock().setUserState(7);
+  run.MemoRwRz0.Append("second");
+  run.MemoRwRz0.Append("");
+  SyncResultMemos(*MF);
+  EXPECT_EQ(MF->MemoRwRz0->toPlainText(), "\nfirst\nsecond\n");
+  EXPECT_EQ(MF->MemoRwRz0->document()->firstBlock().userState(), 7);
+  // ... and the view starts again when the list was begun anew.
+  run.MemoRwRz0.Clear();
+  ++run.MemoRwRz0Generation;
+  run.MemoRwRz0.Append("header");
+  SyncResultMemos(*MF);
+  EXPECT_EQ(MF->MemoRwRz0->toPlainText(), "header");
+  EXPECT_NE(MF->MemoRwRz0->document()->firstBlock().userState(), 7);
+  run.Memo_Ch1ClkRz.Append("clk");
+  SyncResultMemos(*MF);
+  EXPECT_EQ(MF->Memo_Ch1ClkRz->toPlainText(), "clk");
+}
+
+TEST_F(RunFormTest, ArmingTheAnalysisRedrawAgainDoesNotPutItOff) {
+  ArmAnalysisRedrawTimer(*MF, 2000);
+  EXPECT_TRUE(MF->ChrtCkTmr->isActive());
+  EXPECT_EQ(MF->ChrtCkTmr->interval(), 2000);
+  QTest::qWait(300);
+  const int left = MF->ChrtCkTmr->remainingTime();
+  EXPECT_LT(left, 2000);
+  // Not started again: the time left only goes down.
+  ArmAnalysisRedrawTimer(*MF, 2000);
+  EXPECT_LE(MF->ChrtCkTmr->remainingTime(), left);
+  ArmAnalysisRedrawTimer(*MF, 1000);
+  EXPECT_EQ(MF->ChrtCkTmr->interval(), 1000);
+  MF->ChrtCkTmr->stop();
+}
+
+TEST_F(RunFormTest, RecordsAreAcknowledgedByTheCommitAndShownOnTheResultsPage) {
+  auto& run = MF->Station.Run;
+  run.FirstRefreshDone = 1;
+  run.Files.RawFileName = Path("cell-00000001.txt");
+  MF->ComboB_TmFrmt->setCurrentIndex(0);  // seconds
+  MF->Station.Link.LastLogBlockNumber[0] = 5;
+  station::MeasurementRecord r;
+  r.cycle = 1;
+  r.step = 3;
+  r.mode = 13;
+  r.fromDevice = 1;
+  r.stepTime = 125.5;
+  r.voltage = 3.7512;
+  r.current = -2;
+  r.temperature = 25.3;
+  r.esr = 0.0123;
+  LogMeasurementRecord(*MF, r);
+  EXPECT_EQ(MF->Station.Link.AckedLogBlock[0], 0);  // not before the commit
+  CommitMeasurementRecords(*MF);
+  EXPECT_EQ(MF->Station.Link.AckedLogBlock[0], 5);
+  const std::string line = "       1  4DCCC      125.50 3.7512 -2.000  25.3 0.012300 -0.0697 -0.2615";
+  EXPECT_EQ(run.MemoRwRz0.LastLine(), line);
+  EXPECT_TRUE(MF->MemoRwRz0->toPlainText().endsWith(QString::fromStdString("\n\n" + line)));
+  platform::LineList file;
+  ASSERT_TRUE(file.LoadFile(run.Files.RawFileName));
+  EXPECT_EQ(file.Lines(), run.MemoRwRz0.Lines());
+  EXPECT_TRUE(messages.entries.empty());
+
+  // A folder that is not there: posted once, not acknowledged. (Cycle 11,
+  // after the 10 preset ones, is recorded.)
+  run.Files.RawFileName = Path("missing/cell-00000011.txt");
+  MF->Station.Link.LastLogBlockNumber[0] = 6;
+  r.cycle = 11;
+  for (int k = 0; k < 3; ++k) {
+    LogMeasurementRecord(*MF, r);
+    CommitMeasurementRecords(*MF);
+  }
+  EXPECT_EQ(MF->Station.Link.AckedLogBlock[0], 5);
+  ASSERT_EQ(messages.entries.size(), 1u);
+  EXPECT_EQ(messages.entries[0].kind, platform::MessageRecorder::Entry::Kind::Post);
+  EXPECT_EQ(messages.entries[0].text, "  The RAW file of the measurement results could not be prepared!");
+}
+
+TEST_F(RunFormTest, TheEndOfATestWritesTheNoteAndForgetsTheFiles) {
+  auto& run = MF->Station.Run;
+  run.FirstRefreshDone = 1;
+  run.Files.RawFileName = Path("cell-00000001.txt");
+  MF->Edit_ObjName->setText("Cell 7");
+  MF->Station.Charts.RawChartObjectName = "Cell 7";
+  station::MeasurementRecord r;
+  r.cycle = 1;
+  r.mode = 2;
+  r.fromDevice = 1;
+  LogMeasurementRecord(*MF, r);
+  CommitMeasurementRecords(*MF);
+  ASSERT_TRUE(std::ifstream(Path("cell-STATE.dat")).good());
+  FormResultFilesPort port(*MF);
+  port.AppendRawResultLine("");
+  port.AppendClkResultLine("");
+  port.AppendRawResultLine("Прервано пользователем: 01.02.2024 3:04:05");
+  port.AppendClkResultLine("Прервано пользователем: 01.02.2024 3:04:05");
+  port.ClearResultFileNames();
+  port.ClearObjectNames();
+  port.CloseResultFiles();
+  EXPECT_EQ(run.Files.RawFileName, "");
+  EXPECT_EQ(MF->Edit_ObjName->text(), "");
+  EXPECT_EQ(MF->Station.Charts.RawChartObjectName, "");
+  platform::LineList file;
+  ASSERT_TRUE(file.LoadFile(Path("cell-00000001.txt")));
+  EXPECT_EQ(file.Lines(), run.MemoRwRz0.Lines());
+  EXPECT_EQ(file.LastLine(), "Прервано пользователем: 01.02.2024 3:04:05");
+  EXPECT_TRUE(MF->MemoRwRz0->toPlainText().endsWith("\n\nПрервано пользователем: 01.02.2024 3:04:05"));
+  EXPECT_EQ(run.Memo_Ch1ClkRz.LastLine(), "Прервано пользователем: 01.02.2024 3:04:05");
+  // The run is over: its state file is gone.
+  EXPECT_FALSE(std::ifstream(Path("cell-STATE.dat")).good());
+}
+
+}  // namespace
