@@ -29,4 +29,7 @@ void RefreshMainForm(TMF& MF) {
   // program goes to MF.Station.Program. ProgramValid, which enables Start,
   // begins from the rows' part of it.
   [[maybe_unused]] const station::StepRowsPass steps = UpdateStepRows(MF, StepEditorContext(MF));
+  // The logger handles no record before the first pass has compiled the
+  // program its lines and headers describe.
+  MF.Station.Run.FirstRefreshDone = 1;
 }

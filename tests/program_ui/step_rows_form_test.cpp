@@ -300,6 +300,8 @@ TEST_F(StepRowsFormTest, LanguageSwitchKeepsEverySelectionAndRewritesEveryText) 
   ASSERT_EQ(Row(5).ComboBMdStp->currentIndex(), 16);
   ASSERT_EQ(Row(45).ComboBMdStp->currentIndex(), 13);
   RefreshMainForm(*MF);
+  // Every pass marks that the logger may handle records from now on.
+  EXPECT_EQ(MF->Station.Run.FirstRefreshDone, 1);
   EXPECT_EQ(Program().StepDescription[3], " 4. Charge CC 10A to 14.4V or 10h. Period ESR: 10s. Duration ESR: 20ms.");
   EXPECT_EQ(Program().StepDescription[9], "10. Impulses P 1kW for 10s and -500W for 5s during 2h");
   const CompiledProgram english = Program();
