@@ -11,6 +11,7 @@
 
 #include "app/settings_codec.h"
 #include "app/settings_layout.h"
+#include "platform/files.h"
 #include "platform/text.h"
 #include "platform/text_files.h"
 
@@ -209,64 +210,6 @@ void ShowMessage(SettingsFileAccess& access, const Bilingual& message) {
   if (language == "Русский") access.Messages.Show(message.russian);
 }
 
-// File access.
-
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  std::string data;
-  char buf[65536];
-  bool ok = true;
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ok = false;
-      break;
-    }
-    if (n == 0) break;
-    data.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  if (ok) bytes = std::move(data);
-  return ok;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-std::string DirectoryOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-// Makes a rename inside the directory durable (best effort: some file
-// systems refuse to sync a directory, which loses nothing but that).
-void SyncDirectory(const std::string& directory) {
-  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
-std::string LinesToFileBytes(const std::vector<std::string>& lines) {
-  std::string bytes;
-  bytes.reserve(lines.size() * 24);
-  for (const std::string& line : lines) {
-    bytes += platform::Utf8ToCp1251(line);
-    bytes += "\r\n";
-  }
-  return bytes;
-}
 
 std::string BadCopyPath(const std::string& path) { return path + ".bad"; }
 
@@ -274,7 +217,7 @@ std::string BadCopyPath(const std::string& path) { return path + ".bad"; }
 // could be written).
 std::vector<std::string> SaveAndKeepLines(SettingsFileAccess& access, bool& written) {
   std::vector<std::string> lines = BuildSettingsLines(access.Controls, access.Data);
-  written = ReplaceFileWhole(SettingsFilePath(access.SettingsDir), LinesToFileBytes(lines));
+  written = platform::ReplaceFileWhole(SettingsFilePath(access.SettingsDir), platform::LinesToFileBytes(lines));
   if (!written) ShowMessage(access, kWriteFailed);
   return lines;
 }
@@ -334,23 +277,6 @@ std::string SettingsFilePath(const std::string& settingsDir) {
   return (settingsDir.empty() ? std::string(".") : settingsDir) + "/Settings.bin";
 }
 
-bool ReplaceFileWhole(const std::string& path, std::string_view bytes) {
-  const std::string temp = path + ".tmp";
-  ::unlink(temp.c_str());
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, bytes);
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  SyncDirectory(DirectoryOf(path));
-  return true;
-}
-
 bool SaveSettingsFile(SettingsFileAccess& access) {
   bool written = false;
   SaveAndKeepLines(access, written);
@@ -370,7 +296,7 @@ SettingsLoadResult LoadSettingsFileIn(SettingsFileAccess& access, const std::str
   SettingsLoadResult result;
   std::string bytes;
   std::vector<std::string> lines;
-  const bool opened = ReadWholeFile(path, bytes);
+  const bool opened = platform::ReadWholeFile(path, bytes);
   if (opened) {
     lines = platform::SplitLines(platform::Cp1251ToUtf8(bytes));
   } else {
@@ -401,7 +327,7 @@ SettingsLoadResult LoadSettingsFileIn(SettingsFileAccess& access, const std::str
   result.outcome = SettingsLoadOutcome::ReadFailed;
   result.failedLine = *failed;
   ShowMessage(access, kReadFailed);
-  if (opened) ReplaceFileWhole(BadCopyPath(path), bytes);
+  if (opened) platform::ReplaceFileWhole(BadCopyPath(path), bytes);
   bool written = false;
   SaveAndKeepLines(access, written);
   return result;

@@ -128,11 +128,4 @@ SettingsLoadResult LoadSettingsFile(SettingsFileAccess& access);
 // reached (the lines applied so far, the rest at design values).
 SettingsLoadResult LoadSettingsFileIn(SettingsFileAccess& access, const std::string& directory);
 
-// Replaces the file at path whole: the bytes go to the temporary file
-// path + ".tmp" in the same directory, which is flushed to the disk and then
-// renamed over path.
-// False when any step fails; path is then untouched and the temporary file
-// removed.
-bool ReplaceFileWhole(const std::string& path, std::string_view bytes);
-
 }  // namespace station

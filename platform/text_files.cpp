@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/files.h"
 #include "platform/text.h"
 
 namespace platform {
@@ -14,21 +15,6 @@ struct FileCloser {
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 const std::string kNoLine;
-
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
-  FilePtr f(std::fopen(path.c_str(), "rb"));
-  if (!f) return false;
-  std::string data;
-  char buf[65536];
-  for (;;) {
-    const std::size_t n = std::fread(buf, 1, sizeof buf, f.get());
-    data.append(buf, n);
-    if (n < sizeof buf) break;
-  }
-  if (std::ferror(f.get())) return false;
-  bytes = std::move(data);
-  return true;
-}
 
 }  // namespace
 
@@ -57,12 +43,18 @@ bool LineList::LoadFile(const std::string& path) {
   return true;
 }
 
-bool LineList::SaveFile(const std::string& path) const {
+std::string LinesToFileBytes(const std::vector<std::string>& lines) {
   std::string bytes;
-  for (const auto& line : lines_) {
+  bytes.reserve(lines.size() * 24);
+  for (const auto& line : lines) {
     bytes += Utf8ToCp1251(line);
     bytes += "\r\n";
   }
+  return bytes;
+}
+
+bool LineList::SaveFile(const std::string& path) const {
+  const std::string bytes = LinesToFileBytes(lines_);
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();

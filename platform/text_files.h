@@ -18,6 +18,10 @@ namespace platform {
 // end at the very end adds no empty line; an empty text has no lines.
 std::vector<std::string> SplitLines(std::string_view text);
 
+// The bytes of a system text file holding these lines: each line encoded to
+// Windows-1251 and followed by CR LF.
+std::string LinesToFileBytes(const std::vector<std::string>& lines);
+
 class LineList {
  public:
   // Replaces the lines with those of the file (decoded from Windows-1251).

@@ -7,6 +7,7 @@
 
 #include "app/settings_codec.h"
 #include "app/settings_file.h"
+#include "platform/files.h"
 #include "platform/text.h"
 #include "program/step_texts.h"
 
@@ -113,15 +114,6 @@ ProgramBlock GatherProgramBlock(const ISettingsControls& controls) {
   return block;
 }
 
-std::string ProgramFileBytes(const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const std::string& line : lines) {
-    bytes += platform::Utf8ToCp1251(line);
-    bytes += "\r\n";
-  }
-  return bytes;
-}
-
 ProgramBlockParse ParseProgramBlock(const std::vector<std::string>& lines) {
   ProgramBlockParse result;
   const std::string noLine;
@@ -162,7 +154,7 @@ bool WriteProgramFile(const std::string& path, const std::string& bytes) {
     std::free(real);
   }
   if (IsReadOnly(target)) return false;
-  return ReplaceFileWhole(target, bytes);
+  return platform::ReplaceFileWhole(target, bytes);
 }
 
 ProgramFileResult SaveProgramFile(ProgramFileState& state, const std::optional<std::string>& chosen,
@@ -172,7 +164,7 @@ ProgramFileResult SaveProgramFile(ProgramFileState& state, const std::optional<s
   const ProgramBlock block = GatherProgramBlock(controls);
   state.MemoPrg.Clear();
   for (const std::string& line : block) state.MemoPrg.Append(line);
-  if (!WriteProgramFile(state.ProgramFilePath, ProgramFileBytes(state.MemoPrg.Lines()))) {
+  if (!WriteProgramFile(state.ProgramFilePath, platform::LinesToFileBytes(state.MemoPrg.Lines()))) {
     ShowMessage(controls, messages, kSaveFailed);
     return {ProgramFileOutcome::WriteFailed};
   }

@@ -82,9 +82,6 @@ int StepTypeItemIndex(int row, StepTypeCode code);
 // hidden values are taken as they stand.
 ProgramBlock GatherProgramBlock(const ISettingsControls& controls);
 
-// The bytes of a program file: every line in Windows-1251 followed by CR LF.
-std::string ProgramFileBytes(const std::vector<std::string>& lines);
-
 // Values of a block read from lines, ready to be applied: per line the
 // converted integer (index and flag lines) or the text (text lines).
 struct ProgramBlockPlan {

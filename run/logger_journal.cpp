@@ -8,6 +8,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "platform/files.h"
+
 namespace station {
 
 namespace {
@@ -235,13 +237,7 @@ bool LoggerJournal::Write(const std::string& path, const JournalSnapshot& snapsh
   sequence_ = sequence;
   if (folderSyncDue_) {
     // A file just made is only found after a crash once its folder is synced.
-    const std::size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-      ::fsync(dir);
-      ::close(dir);
-    }
+    platform::SyncDirectory(platform::DirectoryOf(path));
     folderSyncDue_ = false;
   }
   return true;

@@ -6,32 +6,12 @@
 
 #include <cerrno>
 
+#include "platform/files.h"
 #include "platform/text.h"
 
 namespace station {
 
 namespace {
-
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-// Writes all bytes; false on failure, with `written` telling how many went.
-bool WriteAll(int fd, const std::string& bytes, std::size_t& written) {
-  written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 std::int64_t DescriptorSize(int fd) {
   struct stat st {};
@@ -85,11 +65,7 @@ bool ResultFileOutput::SyncDescriptor() {
     changed_ = false;
   }
   if (!folderToSync_.empty()) {
-    const int dir = ::open(folderToSync_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-      ::fsync(dir);
-      ::close(dir);
-    }
+    platform::SyncDirectory(folderToSync_);
     folderToSync_.clear();
   }
   return true;
@@ -125,11 +101,11 @@ OutputFailure ResultFileOutput::Write(bool sync) {
       // just made or cut, to that size too: the cut is then made again).
       syncedSize_ = size;
       changed_ = !existed || s.cutTo >= 0;
-      if (!existed || s.cutTo == 0) folderToSync_ = FolderOf(s.path);
+      if (!existed || s.cutTo == 0) folderToSync_ = platform::DirectoryOf(s.path);
       s.cutTo = -1;
     }
     std::size_t written = 0;
-    const bool ok = WriteAll(fd_, s.bytes, written);
+    const bool ok = platform::WriteAll(fd_, s.bytes, written);
     unsyncedBytes_.append(s.bytes, 0, written);
     if (written > 0) changed_ = true;
     s.bytes.erase(0, written);

@@ -91,7 +91,7 @@ TEST(ProgramBlock, UntouchedEditorGivesTheDesignLines) {
   const FakeControls untouched;
   EXPECT_EQ(ToLines(GatherProgramBlock(untouched)), UntouchedEditorLines());
   EXPECT_EQ(ToLines(DesignProgramBlock()), UntouchedEditorLines());
-  const std::string bytes = ProgramFileBytes(UntouchedEditorLines());
+  const std::string bytes = platform::LinesToFileBytes(UntouchedEditorLines());
   EXPECT_EQ(bytes, FileBytes(UntouchedEditorLines()));
   // 48 * 9 one-character lines, 48 * 2 more, "10", "1", 537 line ends.
   EXPECT_EQ(bytes.size(), 48u * 11 + 2 + 1 + 2 * 537);

@@ -1,4 +1,5 @@
 #include "app/settings_file.h"
+#include "platform/files.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -503,14 +504,14 @@ TEST_F(SettingsFileTest, AFailedSaveLeavesThePreviousFileWhole) {
 
 TEST_F(SettingsFileTest, ReplaceFileWholeReplacesOrLeavesUntouched) {
   const fs::path target = dir_ / "f.txt";
-  ASSERT_TRUE(ReplaceFileWhole(target.string(), "one"));
+  ASSERT_TRUE(platform::ReplaceFileWhole(target.string(), "one"));
   EXPECT_EQ(ReadBytes(target), "one");
-  ASSERT_TRUE(ReplaceFileWhole(target.string(), "two"));
+  ASSERT_TRUE(platform::ReplaceFileWhole(target.string(), "two"));
   EXPECT_EQ(ReadBytes(target), "two");
   // A target that cannot be replaced (a directory with content).
   const fs::path blocked = dir_ / "blocked";
   fs::create_directories(blocked / "x");
-  EXPECT_FALSE(ReplaceFileWhole(blocked.string(), "three"));
+  EXPECT_FALSE(platform::ReplaceFileWhole(blocked.string(), "three"));
   EXPECT_TRUE(fs::is_directory(blocked / "x"));
   EXPECT_FALSE(fs::exists(dir_ / "blocked.tmp"));
 }

@@ -1,0 +1,34 @@
+#pragma once
+// Whole-file access and durable writes: the few operating-system file calls
+// the station's own files need (settings, programs, result files and the
+// logger's state file).
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Reads the whole file into `bytes`. False, with `bytes` unchanged, when the
+// file cannot be opened or read (a folder included).
+bool ReadWholeFile(const std::string& path, std::string& bytes);
+
+// Writes every byte to the descriptor, retrying after interruptions. False
+// on failure, with `written` telling how many bytes went.
+bool WriteAll(int fd, std::string_view bytes, std::size_t& written);
+bool WriteAll(int fd, std::string_view bytes);
+
+// The folder part of a path: "." for a bare name, "/" for a file in the root.
+std::string DirectoryOf(const std::string& path);
+
+// Makes a new or renamed entry of the folder durable. Best effort: some file
+// systems refuse to sync a folder, which loses nothing but that.
+void SyncDirectory(const std::string& directory);
+
+// Replaces the file whole or leaves it untouched: the bytes go to
+// "<path>.tmp" beside it, are synced, and the temporary file is renamed over
+// the target (then the folder is synced). A full disk or a crash never
+// leaves a truncated file. False when the file could not be replaced.
+bool ReplaceFileWhole(const std::string& path, std::string_view bytes);
+
+}  // namespace platform
