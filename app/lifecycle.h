@@ -13,12 +13,6 @@
 
 namespace station {
 
-// The interface language texts the language selector offers. Every bilingual
-// text is chosen by comparing the selector's text with each of the two
-// separately: a text that is neither chooses no language at all.
-inline constexpr const char* kEnglish = "English";
-inline constexpr const char* kRussian = "Русский";
-
 enum class ResultMemo { Raw, Clk };
 
 // Loads a result memo's lines from the file of that name. When the load fails

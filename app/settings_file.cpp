@@ -205,9 +205,8 @@ constexpr Bilingual kWriteFailed = {"  The settings file could not be overwritte
                                     "  Файл настроек не удалось перезаписать!"};
 
 void ShowMessage(SettingsFileAccess& access, const Bilingual& message) {
-  const std::string language = access.Controls.ItemText("ComboBLang");
-  if (language == "English") access.Messages.Show(message.english);
-  if (language == "Русский") access.Messages.Show(message.russian);
+  platform::ShowInLanguage(access.Messages, access.Controls.ItemText("ComboBLang"), message.english,
+                           message.russian);
 }
 
 

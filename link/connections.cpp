@@ -6,10 +6,6 @@ namespace station {
 
 namespace {
 
-// The interface language texts; a text that is neither picks no language.
-constexpr const char* kEnglish = "English";
-constexpr const char* kRussian = "Русский";
-
 bool ValidIndex(int n) { return n >= 0 && n < kAnalyzerCount; }
 
 // "02" .. "20": the row number of analyzer n.
@@ -68,15 +64,12 @@ bool DisconnectAnalyzer(LinkState& link, IAnalyzerSockets& sockets, int n, bool 
   if (RunsOnTables(link, n, programUsesTables)) {
     // The question box runs the message loop: the link cycle goes on while it
     // is open, and OK resets the analyzer whatever its state has become.
-    if (uiLanguage == kEnglish &&
-        !messages.Ask("The operation of the Analyzer according to the tables is impossible without connecting "
-                      "to a PC. Do you want to continue disconnecting?")) {
-      return false;
-    }
-    if (uiLanguage == kRussian &&
-        !messages.Ask("Работа прибора по таблицам невозможна без подключения к ПК. Продолжить разъединение?")) {
-      return false;
-    }
+    const auto question = platform::InLanguage(
+        uiLanguage,
+        "The operation of the Analyzer according to the tables is impossible without connecting to a PC. Do you "
+        "want to continue disconnecting?",
+        "Работа прибора по таблицам невозможна без подключения к ПК. Продолжить разъединение?");
+    if (question && !messages.Ask(*question)) return false;
   }
   ResetAnalyzerLink(link, sockets, n, true);
   return true;
@@ -97,19 +90,19 @@ void ParallelBoxChanged(LinkState& link, IAnalyzerSockets& sockets, bool ticked)
 }
 
 std::string GiveUpMessage(int n, std::int32_t parallelCount, const std::string& uiLanguage) {
-  const bool english = uiLanguage == kEnglish;
-  const bool russian = uiLanguage == kRussian;
+  std::optional<std::string> text;
   if (n == 0 && parallelCount > 1) {
-    if (english) return "  It was not possible to establish communication with the master Analyzer!";
-    if (russian) return "  Установить связь с ведущим Прибором не удалось!";
+    text = platform::InLanguage(uiLanguage, "  It was not possible to establish communication with the master Analyzer!",
+                                "  Установить связь с ведущим Прибором не удалось!");
   } else if (n == 0) {
-    if (english) return "  It was not possible to establish connection with the Analyzer!";
-    if (russian) return "  Установить связь с Прибором не удалось!";
+    text = platform::InLanguage(uiLanguage, "  It was not possible to establish connection with the Analyzer!",
+                                "  Установить связь с Прибором не удалось!");
   } else if (ValidIndex(n)) {
-    if (english) return "  It was not possible to establish connection with the Analyzer №" + RowNumber(n) + "!";
-    if (russian) return "  Установить связь с Прибором №" + RowNumber(n) + " не удалось!";
+    text = platform::InLanguage(uiLanguage,
+                                "  It was not possible to establish connection with the Analyzer №" + RowNumber(n) + "!",
+                                "  Установить связь с Прибором №" + RowNumber(n) + " не удалось!");
   }
-  return {};
+  return text.value_or("");
 }
 
 void ReconnectionTick(LinkState& link, IAnalyzerSockets& sockets, ILinkRows& rows, const std::string& uiLanguage,

@@ -67,9 +67,7 @@ constexpr Bilingual kOpenFailed = {"  Test program file could not be opened!",
 // Each text in every language whose name the selector shows (none when it
 // shows neither).
 void ShowMessage(const ISettingsControls& controls, platform::IMessages& messages, const Bilingual& message) {
-  const std::string language = controls.ItemText("ComboBLang");
-  if (language == "English") messages.Show(message.english);
-  if (language == "Русский") messages.Show(message.russian);
+  platform::ShowInLanguage(messages, controls.ItemText("ComboBLang"), message.english, message.russian);
 }
 
 // An existing file that nobody may write, or that this process may not.

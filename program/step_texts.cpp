@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/messages.h"
+
 namespace station {
 
 namespace {
@@ -84,8 +86,8 @@ ItemTexts ByLanguage(UiLanguage lang, const std::array<SV, N>& en, const std::ar
 }  // namespace
 
 UiLanguage UiLanguageFromSelector(std::string_view selector_text) {
-  if (selector_text == "English") return UiLanguage::English;
-  if (selector_text == "Русский") return UiLanguage::Russian;
+  if (selector_text == platform::kEnglish) return UiLanguage::English;
+  if (selector_text == platform::kRussian) return UiLanguage::Russian;
   return UiLanguage::None;
 }
 

@@ -115,11 +115,6 @@ bool ContinuesCycleFile(RunState& run, std::vector<std::string>& lines) {
   return false;
 }
 
-void ReportBilingual(RecordingContext& c, const char* english, const char* russian) {
-  if (c.Settings.UiLanguage == kEnglishLanguage) c.Host.Report(english);
-  if (c.Settings.UiLanguage == kRussianLanguage) c.Host.Report(russian);
-}
-
 }  // namespace
 
 // ---- ESR-period current averaging --------------------------------------------------------
@@ -295,8 +290,7 @@ void WriteRawFileHeader(RecordingContext& c, RawHeaderStart start) {
   if (toFile && start == RawHeaderStart::NewRun && run.Output.RawFile.Write(true) != OutputFailure::None) {
     // The header keeps waiting and the next commit tries again; the
     // operator is told now, once.
-    ReportBilingual(c, "  The RAW file of the measurement results could not be prepared!",
-                    "  RAW-файл результатов измерений подготовить не удалось!");
+    ReportRawFailure(c, OutputFailure::Create);
     run.Output.RawFailureReported = true;
   }
 }
@@ -314,8 +308,7 @@ bool WriteClkFileHeader(RecordingContext& c, const ResultHeaderInputs& header) {
   if (ok) ok = file.Write(true) == OutputFailure::None;
   if (!ok) {
     file.Discard();
-    ReportBilingual(c, "  The CLK file of the measurement results could not be prepared!",
-                    "  CLK-файл результатов измерений подготовить не удалось!");
+    ReportClkFailure(c, OutputFailure::Create);
   }
   return ok;
 }

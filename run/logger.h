@@ -73,6 +73,14 @@ struct RecordingContext {
   IRecorderHost& Host;
 };
 
+// A message to the operator in the interface language (none when the
+// selector reads neither).
+void ReportInLanguage(RecordingContext& c, std::string_view english, std::string_view russian);
+// The operator's message for a RAW or CLK file that could not be created,
+// opened or written.
+void ReportRawFailure(RecordingContext& c, OutputFailure failure);
+void ReportClkFailure(RecordingContext& c, OutputFailure failure);
+
 // ---- The logger ---------------------------------------------------------------------
 
 // One record, handled completely: the repeat filter (analyzer records

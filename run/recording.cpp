@@ -2,51 +2,13 @@
 // resumption of a run after a restart, the start of a run's state and the
 // end-of-test actions.
 
+#include "platform/messages.h"
 #include "platform/text.h"
 #include "run/logger.h"
 
 namespace station {
 
 namespace {
-
-void ReportByLanguage(RecordingContext& c, const char* english, const char* russian) {
-  if (c.Settings.UiLanguage == kEnglishLanguage) c.Host.Report(english);
-  if (c.Settings.UiLanguage == kRussianLanguage) c.Host.Report(russian);
-}
-
-void ReportRawFailure(RecordingContext& c, OutputFailure failure) {
-  switch (failure) {
-    case OutputFailure::Create:
-      ReportByLanguage(c, "  The RAW file of the measurement results could not be prepared!",
-                       "  RAW-файл результатов измерений подготовить не удалось!");
-      break;
-    case OutputFailure::Open:
-      ReportByLanguage(c, "  The RAW file of measurement results could not be opened!",
-                       "  RAW-файл результатов измерений открыть не удалось!");
-      break;
-    default:
-      ReportByLanguage(c, "  Failed to add measurement results to RAW file!",
-                       "  Не удалось добавить результаты измерений в RAW-файл!");
-      break;
-  }
-}
-
-void ReportClkFailure(RecordingContext& c, OutputFailure failure) {
-  switch (failure) {
-    case OutputFailure::Create:
-      ReportByLanguage(c, "  The CLK file of the measurement results could not be prepared!",
-                       "  CLK-файл результатов измерений подготовить не удалось!");
-      break;
-    case OutputFailure::Open:
-      ReportByLanguage(c, "  The CLK file of measurement results could not be opened!",
-                       "  CLK-файл результатов измерений открыть не удалось!");
-      break;
-    default:
-      ReportByLanguage(c, "  Failed to add data to CLK file of step-by-step measurement results!",
-                       "  Не удалось добавить данные в CLK-файл результатов измерений!");
-      break;
-  }
-}
 
 std::optional<std::string> JournalPathOf(const std::string& rawFileName) {
   const auto base = BaseOfCycleFileName(rawFileName);
@@ -79,6 +41,45 @@ bool WriteJournal(RunState& run) {
 }
 
 }  // namespace
+
+void ReportInLanguage(RecordingContext& c, std::string_view english, std::string_view russian) {
+  if (auto text = platform::InLanguage(c.Settings.UiLanguage, english, russian)) c.Host.Report(*text);
+}
+
+void ReportRawFailure(RecordingContext& c, OutputFailure failure) {
+  switch (failure) {
+    case OutputFailure::Create:
+      ReportInLanguage(c, "  The RAW file of the measurement results could not be prepared!",
+                       "  RAW-файл результатов измерений подготовить не удалось!");
+      break;
+    case OutputFailure::Open:
+      ReportInLanguage(c, "  The RAW file of measurement results could not be opened!",
+                       "  RAW-файл результатов измерений открыть не удалось!");
+      break;
+    default:
+      ReportInLanguage(c, "  Failed to add measurement results to RAW file!",
+                       "  Не удалось добавить результаты измерений в RAW-файл!");
+      break;
+  }
+}
+
+void ReportClkFailure(RecordingContext& c, OutputFailure failure) {
+  switch (failure) {
+    case OutputFailure::Create:
+      ReportInLanguage(c, "  The CLK file of the measurement results could not be prepared!",
+                       "  CLK-файл результатов измерений подготовить не удалось!");
+      break;
+    case OutputFailure::Open:
+      ReportInLanguage(c, "  The CLK file of measurement results could not be opened!",
+                       "  CLK-файл результатов измерений открыть не удалось!");
+      break;
+    default:
+      ReportInLanguage(c, "  Failed to add data to CLK file of step-by-step measurement results!",
+                       "  Не удалось добавить данные в CLK-файл результатов измерений!");
+      break;
+  }
+}
+
 
 // ---- The commit ----------------------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/messages.h"
 #include "platform/numbers.h"
 #include "platform/text.h"
 
@@ -9,7 +10,7 @@ namespace station {
 
 namespace {
 
-bool IsRussian(std::string_view uiLanguage) { return uiLanguage == kRussianLanguage; }
+bool IsRussian(std::string_view uiLanguage) { return uiLanguage == platform::kRussian; }
 
 // The alarm names of modes 200 to 226, in order.
 constexpr std::array<std::string_view, 27> kAlarmMnemonics = {

@@ -21,12 +21,6 @@ namespace station {
 
 enum class ResultFileKind { Raw, Clk };
 
-// The interface language texts of the language selector. A bilingual text is
-// English when the selector reads kEnglishLanguage and Russian when it reads
-// kRussianLanguage.
-inline constexpr std::string_view kEnglishLanguage = "English";
-inline constexpr std::string_view kRussianLanguage = "Русский";
-
 // The four letters written for a device mode in column 12-15 of a result
 // line ("????" for a code without a name).
 std::string_view StateMnemonic(std::uint8_t mode);

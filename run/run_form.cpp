@@ -192,17 +192,12 @@ void B_Ch1FileClick(TMF& MF) {
       return !path.empty() && MemoTstFl.LoadFile(path) && MemoTstFl.Count() >= 1;
     };
     if (holdsLines(run.Files.RawFileName) || holdsLines(run.Files.ClkFileName)) {
-      const std::string language = MF.UiLanguage();
-      if (language == station::kEnglishLanguage) {
-        MF.Messages().Show(
-            "  ATTENTION! The selected file is not empty and contains data. Select another file or the data in "
-            "the file will be lost!");
-      }
-      if (language == station::kRussianLanguage) {
-        MF.Messages().Show(
-            "  ВНИМАНИЕ! Выбранный файл не пустой и содержит данные. Выберете другой файл или имеющиеся в файле "
-            "данные будут утеряны!");
-      }
+      platform::ShowInLanguage(
+          MF.Messages(), MF.UiLanguage(),
+          "  ATTENTION! The selected file is not empty and contains data. Select another file or the data in the "
+          "file will be lost!",
+          "  ВНИМАНИЕ! Выбранный файл не пустой и содержит данные. Выберете другой файл или имеющиеся в файле данные "
+          "будут утеряны!");
     }
   }
   // 5.
