@@ -101,7 +101,7 @@ std::string FormatFixed(double x, int width, const std::array<Band, P>& positive
                         const std::array<Band, N>& negative) {
   if (x == 0 || std::isnan(x)) return PadLeft("0", width);
   const int decimals = x > 0 ? BandDecimals(positive, x) : BandDecimals(negative, -x);
-  return PadLeft(FixedPointText(x, decimals, 20), width);
+  return PadLeft(FixedPointText(x, decimals), width);
 }
 
 std::string IntegerText(std::int64_t v) { return std::to_string(v); }
@@ -231,6 +231,8 @@ std::string FormatFixed6(double x) { return FormatFixed(x, 6, kBands6, kBands5);
 std::string FormatFixed7(double x) { return FormatFixed(x, 7, kBands7, kBands6); }
 std::string FormatFixed8(double x) { return FormatFixed(x, 8, kBands8, kBands7); }
 std::string FormatFixed9(double x) { return FormatFixed(x, 9, kBands9, kBands8); }
+
+std::string FormatOneDecimal6(double x) { return PadLeft(FixedPointText(x, 1), 6); }
 
 std::string FormatDuration(double seconds) {
   const double x = (std::isnan(seconds) || seconds < 0) ? 0.0 : seconds;

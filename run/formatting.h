@@ -35,6 +35,10 @@ std::string FormatFixed7(double x);
 std::string FormatFixed8(double x);
 std::string FormatFixed9(double x);
 
+// x with one decimal right-aligned in a column of 6 characters (the
+// temperature and efficiency columns); a longer text when it does not fit.
+std::string FormatOneDecimal6(double x);
+
 // A duration in seconds as a 12-character clock text, in the layout of its
 // hour count: "hhh:mm:ss.ss" below 100 h, "hhhh:mm:ss.s" below 1000 h,
 // "hhhhhh:mm:ss" above. There is no carry: seconds that round to 60 are

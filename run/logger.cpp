@@ -4,8 +4,6 @@
 #include <cmath>
 
 #include "app/settings_codec.h"
-#include "platform/numbers.h"
-#include "platform/text.h"
 
 namespace station {
 
@@ -61,7 +59,7 @@ void StoreInRing(LoggerState& logger, const RecentRecord& e) {
 
 std::string TemperatureColumn(double t) {
   if (t >= 136.0) return "     ?";
-  return PadLeft(FixedPointText(t, 1, 20), 6);
+  return FormatOneDecimal6(t);
 }
 
 // A record begins a new stage when its mode, step or cycle differs from the
@@ -230,7 +228,6 @@ void LogMeasurementRecord(RecordingContext& c, const MeasurementRecord& record) 
   // memo (and the file) again.
   if (LineColumns(L, 1, 8) != PadLeft(std::to_string(cycle), 8)) {
     run.MemoRwRz1 = std::move(run.MemoRwRz0);
-    run.Output.RawFile.Close();
     if (run.CycleLogged != 0) run.Files.RawFileName = RawFileNameOfCycle(run.Files.RawFileName, cycle);
     WriteRawFileHeader(c, RawHeaderStart::NextCycle);
   }

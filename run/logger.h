@@ -10,7 +10,6 @@
 // of the previous record and of a finished stage are read back from the
 // fixed columns of the lines already written.
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -3,8 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
 #include <type_traits>
 
@@ -84,36 +84,26 @@ bool VisitTotals(CycleTotals& t, Visitor&& v) {
          v(t.EsrDCount);
 }
 
-bool ReadAt(int fd, std::size_t offset, std::string& out, std::size_t n) {
-  out.assign(n, '\0');
-  std::size_t got = 0;
-  while (got < n) {
-    const ssize_t r = ::pread(fd, out.data() + got, n - got, static_cast<off_t>(offset + got));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) break;
-    got += static_cast<std::size_t>(r);
-  }
-  out.resize(got);
-  return got == n;
-}
-
 struct Slot {
   std::uint64_t sequence = 0;
   std::string payload;
 };
 
-std::optional<Slot> ReadSlot(int fd, int index) {
-  std::string header;
+// Slot `index` of the file's bytes; none when it is missing, cut short or
+// damaged.
+std::optional<Slot> ReadSlot(std::string_view file, int index) {
   const std::size_t at = static_cast<std::size_t>(index) * kSlotSize;
-  if (!ReadAt(fd, at, header, kSlotHeader) || std::string_view(header).substr(0, 8) != kMagic) return std::nullopt;
+  if (file.size() < at + kSlotHeader || file.substr(at, kMagic.size()) != kMagic) return std::nullopt;
   Slot slot;
   std::uint32_t length = 0;
   std::uint32_t crc = 0;
-  std::memcpy(&slot.sequence, header.data() + 8, 8);
-  std::memcpy(&length, header.data() + 16, 4);
-  std::memcpy(&crc, header.data() + 20, 4);
-  if (length > kSlotSize - kSlotHeader) return std::nullopt;
-  if (!ReadAt(fd, at + kSlotHeader, slot.payload, length) || Crc32(slot.payload) != crc) return std::nullopt;
+  Reader header(file.substr(at + kMagic.size(), kSlotHeader - kMagic.size()));
+  header.Get(slot.sequence);
+  header.Get(length);
+  header.Get(crc);
+  if (length > kSlotSize - kSlotHeader || file.size() - at - kSlotHeader < length) return std::nullopt;
+  slot.payload = file.substr(at + kSlotHeader, length);
+  if (Crc32(slot.payload) != crc) return std::nullopt;
   return slot;
 }
 
@@ -202,8 +192,10 @@ bool LoggerJournal::OpenFor(const std::string& path) {
   fd_ = fd;
   path_ = path;
   folderSyncDue_ = !existed;
+  std::string file;
+  platform::ReadWholeFile(path, file);
   for (int i = 0; i < 2; ++i) {
-    if (const auto slot = ReadSlot(fd_, i)) sequence_ = std::max(sequence_, slot->sequence);
+    if (const auto slot = ReadSlot(file, i)) sequence_ = std::max(sequence_, slot->sequence);
   }
   return true;
 }
@@ -212,25 +204,14 @@ bool LoggerJournal::Write(const std::string& path, const JournalSnapshot& snapsh
   const std::string payload = EncodeJournalSnapshot(snapshot);
   if (payload.size() > kSlotSize - kSlotHeader || !OpenFor(path)) return false;
   const std::uint64_t sequence = sequence_ + 1;
-  std::string slot(kMagic);
-  const std::uint32_t length = static_cast<std::uint32_t>(payload.size());
-  const std::uint32_t crc = Crc32(payload);
-  slot.append(reinterpret_cast<const char*>(&sequence), 8);
-  slot.append(reinterpret_cast<const char*>(&length), 4);
-  slot.append(reinterpret_cast<const char*>(&crc), 4);
-  slot += payload;
-  const std::size_t at = static_cast<std::size_t>(sequence % 2) * kSlotSize;
-  std::size_t done = 0;
-  while (done < slot.size()) {
-    const ssize_t n = ::pwrite(fd_, slot.data() + done, slot.size() - done, static_cast<off_t>(at + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      Close();
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::fdatasync(fd_) != 0) {
+  Writer slot;
+  slot.out = kMagic;
+  slot.Put(sequence);
+  slot.Put(static_cast<std::uint32_t>(payload.size()));
+  slot.Put(Crc32(payload));
+  slot.out += payload;
+  const off_t at = static_cast<off_t>(sequence % 2) * static_cast<off_t>(kSlotSize);
+  if (::lseek(fd_, at, SEEK_SET) != at || !platform::WriteAll(fd_, slot.out) || ::fdatasync(fd_) != 0) {
     Close();
     return false;
   }
@@ -244,18 +225,20 @@ bool LoggerJournal::Write(const std::string& path, const JournalSnapshot& snapsh
 }
 
 std::optional<JournalSnapshot> LoggerJournal::Read(const std::string& path) {
-  const int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::optional<Slot> best;
+  std::string file;
+  if (path.empty() || !platform::ReadWholeFile(path, file)) return std::nullopt;
+  std::optional<JournalSnapshot> best;
+  std::uint64_t bestSequence = 0;
   for (int i = 0; i < 2; ++i) {
-    auto slot = ReadSlot(fd, i);
+    const auto slot = ReadSlot(file, i);
     if (!slot) continue;
     auto decoded = DecodeJournalSnapshot(slot->payload);
-    if (decoded && (!best || slot->sequence > best->sequence)) best = std::move(slot);
+    if (decoded && (!best || slot->sequence > bestSequence)) {
+      best = std::move(decoded);
+      bestSequence = slot->sequence;
+    }
   }
-  ::close(fd);
-  if (!best) return std::nullopt;
-  return DecodeJournalSnapshot(best->payload);
+  return best;
 }
 
 void LoggerJournal::Remove(const std::string& path) {

@@ -3,7 +3,6 @@
 // end-of-test actions.
 
 #include "platform/messages.h"
-#include "platform/text.h"
 #include "run/logger.h"
 
 namespace station {
@@ -79,7 +78,6 @@ void ReportClkFailure(RecordingContext& c, OutputFailure failure) {
       break;
   }
 }
-
 
 // ---- The commit ----------------------------------------------------------------------------
 

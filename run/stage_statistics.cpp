@@ -19,8 +19,6 @@ namespace {
 // discharge CV, scanning U (the analyzer's own codes only).
 constexpr std::array<std::string_view, 5> kNoTransitionStates = {"0", "12", "16", "18", "19"};
 
-std::string Fixed1(double x) { return PadLeft(FixedPointText(x, 1, 18), 6); }
-
 // A text cut or padded with blanks on the right to exactly `width`
 // characters, so that a copied field keeps every later column in place.
 std::string Field(std::string text, int width) {
@@ -49,8 +47,9 @@ bool IsStageLine(const std::string& line, const std::string& mnemonic, const std
 }  // namespace
 
 std::string ClkStepLine(const std::string& lastRawLine, const StageLineValues& v) {
-  return Field(LineColumns(lastRawLine, 1, 41), 41) + Fixed1(v.Ta) + FormatFixed9(v.EsrA) + FormatFixed8(v.Charge) +
-         FormatFixed8(v.Energy) + FormatFixed9(v.C) + FormatFixed9(v.EsrC) + FormatFixed9(v.EsrD);
+  return Field(LineColumns(lastRawLine, 1, 41), 41) + FormatOneDecimal6(v.Ta) + FormatFixed9(v.EsrA) +
+         FormatFixed8(v.Charge) + FormatFixed8(v.Energy) + FormatFixed9(v.C) + FormatFixed9(v.EsrC) +
+         FormatFixed9(v.EsrD);
 }
 
 std::string CycleSummaryLine(const std::string& stepLine, const CycleTotals& t, const std::string& lastRawLine,
@@ -59,10 +58,11 @@ std::string CycleSummaryLine(const std::string& stepLine, const CycleTotals& t, 
   const double efq = std::clamp(t.Qch != 0 ? -t.Qdch / t.Qch * 100 : 0.0, -99.9, 999.9);
   const double efe = std::clamp(t.Ech != 0 ? -t.Edch / t.Ech * 100 : 0.0, -99.9, 999.9);
   return Field(LineColumns(stepLine, 1, 8), 8) + "   GNRL" + FormatHoursColumn(t.Duration, format) +
-         Field(LineColumns(lastRawLine, 28, 41), 14) + Fixed1(Mean(t.TaSum, t.TaCount)) +
+         Field(LineColumns(lastRawLine, 28, 41), 14) + FormatOneDecimal6(Mean(t.TaSum, t.TaCount)) +
          FormatFixed9(Mean(t.EsrASum, t.EsrACount)) + FormatFixed8(t.Qdch) + FormatFixed8(t.Edch) +
          FormatFixed9(Mean(t.CSum, t.CCount)) + FormatFixed9(Mean(t.EsrCSum, t.EsrCCount)) +
-         FormatFixed9(Mean(t.EsrDSum, t.EsrDCount)) + FormatFixed6(ilk) + Fixed1(efq) + Fixed1(efe);
+         FormatFixed9(Mean(t.EsrDSum, t.EsrDCount)) + FormatFixed6(ilk) + FormatOneDecimal6(efq) +
+         FormatOneDecimal6(efe);
 }
 
 void AppendClkLine(RecordingContext& c, const std::string& line) {

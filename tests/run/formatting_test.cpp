@@ -138,6 +138,15 @@ TEST(FormatFixed, AValueOnAThresholdTakesTheBandWithFewerDecimals) {
   EXPECT_EQ(FormatFixed9(-99999.94), "  -100000");
 }
 
+TEST(FormatOneDecimal6, OneDecimalRightAlignedNeverCut) {
+  EXPECT_EQ(FormatOneDecimal6(25.25), "  25.3");
+  EXPECT_EQ(FormatOneDecimal6(-25.25), " -25.3");
+  EXPECT_EQ(FormatOneDecimal6(0), "   0.0");
+  EXPECT_EQ(FormatOneDecimal6(-0.04), "   0.0");
+  EXPECT_EQ(FormatOneDecimal6(999.9), " 999.9");
+  EXPECT_EQ(FormatOneDecimal6(-9999.9), "-9999.9");
+}
+
 TEST(FormatDuration, WorkedValuesLayoutsAndTheMissingCarry) {
   struct Case {
     double x;
