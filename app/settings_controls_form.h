@@ -48,13 +48,12 @@ class SettingsControlsForm final : public station::ISettingsControls {
   void LoadPowerTable() override;
   void LoadResistanceTable() override;
 
+ private:
+  QWidget* Find(const std::string& name) const;
   // The control of that name and kind, or null.
   QLineEdit* Edit(const std::string& name) const;
   QAbstractButton* Button(const std::string& name) const;
   QComboBox* List(const std::string& name) const;
-
- private:
-  QWidget* Find(const std::string& name) const;
 
   TMF& MF_;
   // Named widgets of the window; built at the first lookup.

@@ -1,11 +1,9 @@
 #include "app/settings_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <exception>
 
@@ -189,36 +187,21 @@ void StoreReal(const SettingsLine& d, double v, SettingsData& data) {
   }
 }
 
-// Messages, each shown in every language whose name the selector shows.
-
-struct Bilingual {
-  const char* english;
-  const char* russian;
-};
-constexpr Bilingual kOpenFailed = {
-    "  Settings file could not be opened! All parameter values will be set by default!",
-    "  Файл настроек не удалось открыть! Значения всех параметров будут установлены по умолчанию!"};
-constexpr Bilingual kReadFailed = {
-    "  Failed to read the settings file! All parameter values will be set by default!",
-    "  Не удалось прочитать файл настроек! Значения всех параметров будут установлены по умолчанию!"};
-constexpr Bilingual kWriteFailed = {"  The settings file could not be overwritten!",
-                                    "  Файл настроек не удалось перезаписать!"};
-
-void ShowMessage(SettingsFileAccess& access, const Bilingual& message) {
-  platform::ShowInLanguage(access.Messages, access.Controls.ItemText("ComboBLang"), message.english,
-                           message.russian);
+// A message in the language the selector shows (none when it shows neither).
+void ShowMessage(SettingsFileAccess& access, std::string_view english, std::string_view russian) {
+  platform::ShowInLanguage(access.Messages, access.Controls.ItemText("ComboBLang"), english, russian);
 }
-
 
 std::string BadCopyPath(const std::string& path) { return path + ".bad"; }
 
-// Writes the state and returns the lines written (whether or not the file
-// could be written).
-std::vector<std::string> SaveAndKeepLines(SettingsFileAccess& access, bool& written) {
-  std::vector<std::string> lines = BuildSettingsLines(access.Controls, access.Data);
-  written = platform::ReplaceFileWhole(SettingsFilePath(access.SettingsDir), platform::LinesToFileBytes(lines));
-  if (!written) ShowMessage(access, kWriteFailed);
-  return lines;
+// Writes the lines over Settings.bin; reports a failure.
+bool WriteSettingsLines(SettingsFileAccess& access, const std::vector<std::string>& lines) {
+  const bool written =
+      platform::ReplaceFileWhole(SettingsFilePath(access.SettingsDir), platform::LinesToFileBytes(lines));
+  if (!written) {
+    ShowMessage(access, "  The settings file could not be overwritten!", "  Файл настроек не удалось перезаписать!");
+  }
+  return written;
 }
 
 }  // namespace
@@ -277,9 +260,7 @@ std::string SettingsFilePath(const std::string& settingsDir) {
 }
 
 bool SaveSettingsFile(SettingsFileAccess& access) {
-  bool written = false;
-  SaveAndKeepLines(access, written);
-  return written;
+  return WriteSettingsLines(access, BuildSettingsLines(access.Controls, access.Data));
 }
 
 SettingsLoadResult LoadSettingsFile(SettingsFileAccess& access) {
@@ -300,12 +281,14 @@ SettingsLoadResult LoadSettingsFileIn(SettingsFileAccess& access, const std::str
     lines = platform::SplitLines(platform::Cp1251ToUtf8(bytes));
   } else {
     result.outcome = SettingsLoadOutcome::OpenFailed;
-    ShowMessage(access, kOpenFailed);
+    ShowMessage(access,
+                "  Settings file could not be opened! All parameter values will be set by default!",
+                "  Файл настроек не удалось открыть! Значения всех параметров будут установлены по умолчанию!");
     // Something that is there but cannot be read is moved aside, not lost.
     struct stat st;
     if (::lstat(path.c_str(), &st) == 0) ::rename(path.c_str(), BadCopyPath(path).c_str());
-    bool written = false;
-    lines = SaveAndKeepLines(access, written);
+    lines = BuildSettingsLines(access.Controls, access.Data);
+    WriteSettingsLines(access, lines);
   }
 
   std::optional<int> failed;
@@ -325,10 +308,11 @@ SettingsLoadResult LoadSettingsFileIn(SettingsFileAccess& access, const std::str
 
   result.outcome = SettingsLoadOutcome::ReadFailed;
   result.failedLine = *failed;
-  ShowMessage(access, kReadFailed);
+  ShowMessage(access,
+              "  Failed to read the settings file! All parameter values will be set by default!",
+              "  Не удалось прочитать файл настроек! Значения всех параметров будут установлены по умолчанию!");
   if (opened) platform::ReplaceFileWhole(BadCopyPath(path), bytes);
-  bool written = false;
-  SaveAndKeepLines(access, written);
+  SaveSettingsFile(access);
   return result;
 }
 

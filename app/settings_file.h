@@ -16,6 +16,7 @@
 
 #include "charts/chart_state.h"
 #include "platform/messages.h"
+#include "program/compiled_program.h"
 #include "program/program_file_state.h"
 #include "run/logger_state.h"
 #include "run/run_state.h"
@@ -56,8 +57,6 @@ class ISettingsControls {
   virtual void LoadResistanceTable() = 0;
 };
 
-inline constexpr int kSettingsStepCount = 48;
-
 // The data the settings file carries, wherever its owners keep them.
 struct SettingsData {
   std::int32_t& SavedFormTop;
@@ -68,8 +67,8 @@ struct SettingsData {
   TableState& Tables;
   LoggerState& Logger;
   // ESR period and pulse codes of the compiled program's 48 steps.
-  std::array<std::uint8_t, kSettingsStepCount>& StepESRPeriod;
-  std::array<std::uint8_t, kSettingsStepCount>& StepESRDuration;
+  std::array<std::uint8_t, kStepRowCount>& StepESRPeriod;
+  std::array<std::uint8_t, kStepRowCount>& StepESRDuration;
 };
 
 // The 5048 lines of the present state, in line order.

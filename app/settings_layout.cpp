@@ -1,9 +1,10 @@
 #include "app/settings_layout.h"
 
 #include <array>
-#include <string_view>
 
+#include "link/analyzers.h"
 #include "program/program_block.h"
+#include "run/formatting.h"
 
 namespace station {
 
@@ -12,8 +13,8 @@ namespace {
 using Enc = SettingsEncoding;
 using Slot = SettingsSlot;
 
-// "01" .. "48": the two-digit number of a numbered control.
-std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+// "02" .. "20": the two-digit number of a numbered control.
+std::string TwoDigits(int n) { return PadLeftZeros(std::to_string(n), 2); }
 
 class LayoutBuilder {
  public:
@@ -48,9 +49,9 @@ class LayoutBuilder {
   std::vector<SettingsLine> lines_;
 };
 
-constexpr int kStepRows = 48;
-constexpr int kAnalyzers = 20;
-constexpr int kEsrCodeMax = 15;
+// The highest ESR period or pulse code.
+constexpr int kEsrCodeMax = kEsrPeriodCodeCount - 1;
+static_assert(kEsrPulseCodeCount == kEsrPeriodCodeCount);
 
 // The test program in the step editor, the program block, line for line as
 // the program file holds it.
@@ -173,7 +174,7 @@ std::vector<SettingsLine> BuildLayout() {
               slot * kSettingsRecordFieldCount + f);
     }
   }
-  for (int step = 0; step < kStepRows; ++step) {           // 4890-4985
+  for (int step = 0; step < kStepRowCount; ++step) {       // 4890-4985
     b.Datum(Enc::Integer, Slot::StepEsrPeriod, "StepESRPeriod[" + std::to_string(step) + "]", "0", step);
     b.Clamp(0, kEsrCodeMax);
     b.Datum(Enc::Integer, Slot::StepEsrDuration, "StepESRDuration[" + std::to_string(step) + "]", "0", step);
@@ -181,9 +182,9 @@ std::vector<SettingsLine> BuildLayout() {
   }
   b.Datum(Enc::Real, Slot::PrevRecordTime, "LoggerState.PrevRecordTime", kRealZero);  // 4986
   b.Check("CheckB_Prll");                                  // 4987
-  for (int n = 2; n <= kAnalyzers; ++n) b.Check("CheckB_IP" + TwoDigits(n));      // 4988-5006
-  for (int n = 2; n <= kAnalyzers; ++n) b.Edit("Edit_IP" + TwoDigits(n));         // 5007-5025
-  for (int n = 2; n <= kAnalyzers; ++n) b.Check("CheckBAuto_IP" + TwoDigits(n));  // 5026-5044
+  for (int n = 2; n <= kAnalyzerCount; ++n) b.Check("CheckB_IP" + TwoDigits(n));      // 4988-5006
+  for (int n = 2; n <= kAnalyzerCount; ++n) b.Edit("Edit_IP" + TwoDigits(n));         // 5007-5025
+  for (int n = 2; n <= kAnalyzerCount; ++n) b.Check("CheckBAuto_IP" + TwoDigits(n));  // 5026-5044
   b.List("ComboBLang", 0);                                 // 5045: picks every text of the interface
   b.Clamp(0, 1);
   b.List("ComboBRwClkCnt", 0);                             // 5046

@@ -10,10 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "link/model_parameters.h"
-
 namespace station {
-
 
 // The longest time a step record carries, s.
 inline constexpr double kMaxStepSeconds = 28147497.0;

@@ -8,8 +8,9 @@
 #include "app/settings_codec.h"
 #include "app/settings_file.h"
 #include "platform/files.h"
-#include "platform/text.h"
+#include "platform/text_files.h"
 #include "program/step_texts.h"
+#include "run/formatting.h"
 
 namespace station {
 
@@ -17,34 +18,32 @@ namespace {
 
 using Enc = ProgramLineEncoding;
 
-// "01" .. "48".
-std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
-
 std::array<ProgramBlockEntry, kProgramBlockLineCount> BuildLayout() {
   struct Column {
     const char* prefix;
     Enc encoding;
-    const char* designValue;
+    std::string designValue;
   };
+  const std::string edit(kDesignEditText);
   // In ProgramBlockColumn order.
   const std::array<Column, kProgramBlockColumnCount> columns = {{
-      {"ComboBMdStp", Enc::Index, "0"},     // Nop
-      {"EditPrm1Stp", Enc::Text, "1"},
+      {"ComboBMdStp", Enc::Index, "0"},  // Nop
+      {"EditPrm1Stp", Enc::Text, edit},
       {"ComboBPrm1Stp", Enc::Index, "0"},
-      {"EditPrm2Stp", Enc::Text, "1"},
+      {"EditPrm2Stp", Enc::Text, edit},
       {"ComboBPrm2Stp", Enc::Index, "0"},
-      {"EditPrm3Stp", Enc::Text, "1"},
+      {"EditPrm3Stp", Enc::Text, edit},
       {"ComboBPrm3Stp", Enc::Index, "0"},
       {"CheckBdUStp", Enc::Flag, "0"},
-      {"ComboBIRngStp", Enc::Index, "0"},   // high current range
-      {"ComboBESRStp", Enc::Index, "3"},    // 5 s
-      {"ComboBESRMdStp", Enc::Index, "0"},  // 5 ms
+      {"ComboBIRngStp", Enc::Index, "0"},  // high current range
+      {"ComboBESRStp", Enc::Index, std::to_string(kDesignEsrPeriodIndex)},
+      {"ComboBESRMdStp", Enc::Index, std::to_string(kDesignEsrPulseIndex)},
   }};
   std::array<ProgramBlockEntry, kProgramBlockLineCount> layout;
   std::size_t k = 0;
   for (const Column& c : columns) {
     for (int row = 1; row <= kProgramBlockRowCount; ++row) {
-      layout[k++] = ProgramBlockEntry{c.encoding, c.prefix + TwoDigits(row), c.designValue};
+      layout[k++] = ProgramBlockEntry{c.encoding, c.prefix + PadLeftZeros(std::to_string(row), 2), c.designValue};
     }
   }
   layout[k++] = ProgramBlockEntry{Enc::Text, "Edit_ClkSt", "10"};
@@ -55,19 +54,15 @@ std::array<ProgramBlockEntry, kProgramBlockLineCount> BuildLayout() {
   return layout;
 }
 
-struct Bilingual {
-  const char* english;
-  const char* russian;
-};
 constexpr Bilingual kSaveFailed = {"  Test program file could not be saved!",
                                    "  Файл программы тестирования сохранить не удалось!"};
 constexpr Bilingual kOpenFailed = {"  Test program file could not be opened!",
                                    "  Файл программы тестирования не удалось открыть!"};
 
-// Each text in every language whose name the selector shows (none when it
-// shows neither).
+// The message in the language the selector shows (none when it shows
+// neither).
 void ShowMessage(const ISettingsControls& controls, platform::IMessages& messages, const Bilingual& message) {
-  platform::ShowInLanguage(messages, controls.ItemText("ComboBLang"), message.english, message.russian);
+  platform::ShowInLanguage(messages, controls.ItemText("ComboBLang"), message.en, message.ru);
 }
 
 // An existing file that nobody may write, or that this process may not.

@@ -30,7 +30,7 @@ namespace station {
 class ISettingsControls;
 
 inline constexpr int kProgramBlockLineCount = 537;
-inline constexpr int kProgramBlockRowCount = 48;
+inline constexpr int kProgramBlockRowCount = kStepRowCount;
 inline constexpr int kProgramBlockColumnCount = 11;
 
 // The eleven row columns in block order.

@@ -1,18 +1,15 @@
 #include "program/program_form.h"
 
-
 #include <optional>
 #include <string>
 
 #include "app/form_widgets.h"
 #include "app/main_form.h"
 #include "app/settings_controls_form.h"
-#include "app/settings_file.h"
 #include "program/program_block.h"
 
 namespace {
 
-// The form's controls through the settings port, found by object name.
 // The path the dialog confirmed, none when it was cancelled.
 std::optional<std::string> ChooseFile(TMF& MF, TFileDialog& dialog, const FileDialogRunner& runDialog) {
   if (!runDialog(dialog, &MF)) return std::nullopt;
@@ -23,6 +20,8 @@ bool ExecuteDialog(TFileDialog& dialog, QWidget* parent) { return dialog.Execute
 
 }  // namespace
 
+// The form's controls reach the program block through the settings port,
+// found by object name.
 void SaveProgramThroughDialog(TMF& MF, const FileDialogRunner& runDialog) {
   const std::optional<std::string> chosen = ChooseFile(MF, *MF.SaveDialogPrg, runDialog);
   const SettingsControlsForm controls(MF);

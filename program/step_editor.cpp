@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/numbers.h"
+#include "run/formatting.h"
 
 namespace station {
 
@@ -79,10 +80,7 @@ std::string_view SelectedAfterRewrite(const ComboInput& combo, ItemTexts wanted)
 }
 
 // A row's description begins with its number padded to two characters.
-std::string DescriptionPrefix(int row) {
-  std::string number = std::to_string(row);
-  return number.size() < 2 ? " " + number : number;
-}
+std::string DescriptionPrefix(int row) { return PadLeft(std::to_string(row), 2); }
 
 // Minus the magnitude; a zero stays a plain 0.
 double NegatedMagnitude(double v) { return v == 0.0 ? 0.0 : -std::fabs(v); }
@@ -341,8 +339,8 @@ void RowCompiler::TimeStep(StepTypeCode code) {
   // Logger U is a single-analyzer step.
   const bool refused = code == StepLoggerU && N() >= 2;
   s.view[kTypeCombo].color = refused ? InvalidFieldColor : clWindow;
-  if (refused) Reject();
   if (refused) {
+    Reject();
     ShowOnly(s.view, {});
   } else {
     ShowOnly(s.view, {kEdit1, kUnit1});

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "link/model_parameters.h"
 #include "platform/messages.h"
 
 namespace station {
@@ -68,7 +69,7 @@ constexpr std::array<UnitListDef, 9> kUnitLists = {{
     {{"mR/s", "Ohm/s", "", ""}, {"мОм/с", "Ом/с", "", ""}, {0.001, 1, 0, 0}},
 }};
 
-// Current range items of models 26..29 (Latin "A").
+// Current range items of the models KvrM1..KvrM4 (Latin "A").
 constexpr std::array<std::array<SV, 2>, 4> kRangeItems = {{
     {"150A", "40A"},
     {"75A", "20A"},
@@ -133,8 +134,8 @@ double UnitFactor(UnitList list, int index) {
 }
 
 ItemTexts CurrentRangeItems(std::uint8_t master_model) {
-  if (master_model < 26 || master_model > 29) return {};
-  return kRangeItems[master_model - 26u];
+  if (master_model < KvrM1 || master_model > KvrM4) return {};
+  return kRangeItems[static_cast<std::size_t>(master_model - KvrM1)];
 }
 
 std::vector<ItemChange> RewriteList(const std::vector<std::string>& current, ItemTexts wanted) {
