@@ -27,6 +27,11 @@ std::string FormatSettingsReal(double value) {
 std::optional<double> ParseSettingsReal(std::string_view line) { return platform::ParseReal(line); }
 
 double CanonicalSettingsReal(double value) {
+  // Zero and every magnitude from 0.1 below 1e18 keep at least 17
+  // significant digits in the 18-decimal text, so they come back bit for
+  // bit; only the others need the text round trip.
+  const double magnitude = std::fabs(value);
+  if (value == 0 || (magnitude >= 0.1 && magnitude < 1e18)) return value;
   return ParseSettingsReal(FormatSettingsReal(value)).value_or(0.0);
 }
 

@@ -17,12 +17,6 @@ void PendAcknowledgement(RecordingContext& c) {
   c.Run.Output.PendingAck = c.Link.LastLogBlockNumber[0];
 }
 
-// A real as the settings file gives it back; from 0.1 up (and at 0) that is
-// the value itself, bit for bit.
-double Canonical(double x) {
-  return (x == 0 || (std::isfinite(x) && std::fabs(x) >= 0.1)) ? x : CanonicalSettingsReal(x);
-}
-
 // A record's eight values as the ring keeps them: the reals as the settings
 // file gives them back, so that a block sent again after a restart is still
 // recognised.
@@ -31,11 +25,11 @@ RecentRecord RingEntryOf(const MeasurementRecord& r) {
   e.cycle = r.cycle;
   e.step = r.step;
   e.mode = r.mode;
-  e.stepTime = Canonical(r.stepTime);
-  e.esr = Canonical(r.esr);
-  e.voltage = Canonical(r.voltage);
-  e.current = Canonical(r.current);
-  e.temperature = Canonical(r.temperature);
+  e.stepTime = CanonicalSettingsReal(r.stepTime);
+  e.esr = CanonicalSettingsReal(r.esr);
+  e.voltage = CanonicalSettingsReal(r.voltage);
+  e.current = CanonicalSettingsReal(r.current);
+  e.temperature = CanonicalSettingsReal(r.temperature);
   e.used = true;
   return e;
 }
