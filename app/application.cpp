@@ -4,7 +4,6 @@
 #include <string>
 
 #include "app/form_widgets.h"
-#include "app/main_form.h"
 #include "app/message_service.h"
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {

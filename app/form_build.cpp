@@ -1,14 +1,18 @@
 #include "app/form_build.h"
 
+#include <QChart>
+#include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QValueAxis>
 
 #include "app/form_widgets.h"
 
@@ -145,6 +149,37 @@ QPlainTextEdit* Memo(QWidget* parent, const QString& name, int x, int y, int wid
   memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   memo->setGeometry(x, y, width, height);
   return memo;
+}
+
+QChartView* ChartView(QWidget* parent, const char* name, QChart*& chart, QValueAxis*& left, QValueAxis*& right,
+                      QValueAxis*& bottom) {
+  chart = new QChart();
+  chart->setObjectName(QString::fromLatin1(name) + QStringLiteral("Chart"));
+  chart->legend()->hide();
+  chart->setMargins(QMargins(2, 2, 2, 2));
+  chart->setBackgroundRoundness(0);
+  left = new QValueAxis(chart);
+  right = new QValueAxis(chart);
+  bottom = new QValueAxis(chart);
+  chart->addAxis(left, Qt::AlignLeft);
+  chart->addAxis(right, Qt::AlignRight);
+  chart->addAxis(bottom, Qt::AlignBottom);
+  auto* view = new QChartView(chart, parent);
+  view->setObjectName(QString::fromLatin1(name));
+  chart->setParent(view);
+  view->setRenderHint(QPainter::Antialiasing, false);
+  return view;
+}
+
+QLineSeries* Series(QChart* chart, const char* name, QValueAxis* vertical, QValueAxis* bottom) {
+  auto* series = new QLineSeries(chart);
+  series->setObjectName(QString::fromLatin1(name));
+  series->setName(QString::fromLatin1(name));
+  series->setPointsVisible(false);
+  chart->addSeries(series);
+  series->attachAxis(bottom);
+  series->attachAxis(vertical);
+  return series;
 }
 
 QString Numbered(const char* prefix, int number) {

@@ -7,15 +7,19 @@
 #include <QStringList>
 #include <initializer_list>
 
+class QChart;
+class QChartView;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QLineSeries;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QValueAxis;
 class QWidget;
 class TPanel;
 
@@ -53,6 +57,15 @@ TPanel* Panel(QWidget* parent, const QString& name, int x, int y, int width, int
 QProgressBar* Progress(QWidget* parent, const QString& name, int x, int y, int width, int height, int maximum);
 // A read-only memo in the fixed-pitch font, no word wrap.
 QPlainTextEdit* Memo(QWidget* parent, const QString& name, int x, int y, int width, int height);
+
+// A chart view with left, right and bottom value axes whose ranges stay where
+// the code puts them (no automatic scaling), no legend. The chart is named
+// after the view ("ChrtRw" -> "ChrtRwChart") and owned by it, so that the
+// chart and its series are reached from the form by name.
+QChartView* ChartView(QWidget* parent, const char* name, QChart*& chart, QValueAxis*& left, QValueAxis*& right,
+                      QValueAxis*& bottom);
+// A line series on the bottom axis and a vertical one, without point marks.
+QLineSeries* Series(QChart* chart, const char* name, QValueAxis* vertical, QValueAxis* bottom);
 
 // "Name" followed by a two-digit number: Numbered("LabelAlm", 1) is "LabelAlm01".
 QString Numbered(const char* prefix, int number);

@@ -38,7 +38,7 @@ void TMF::FormResize() {
   SetTop(GroupBoxEnd, l.GroupBoxEndTop);
   SetHeight(GroupBoxPrg, l.GroupBoxPrgHeight);
   SetTop(GroupBoxLimits, l.GroupBoxLimitsTop);
-  SetTop(GroupBoxdU, GroupBoxLimits->y());
+  SetTop(GroupBoxdU, l.GroupBoxdUTop);
   for (QWidget* w : {static_cast<QWidget*>(Edit_ClkSt), static_cast<QWidget*>(B_PrgLoadCh1),
                      static_cast<QWidget*>(B_PrgSaveCh1)}) {
     SetTop(w, l.ProgramButtonsTop);
@@ -48,13 +48,10 @@ void TMF::FormResize() {
   SetHeight(ScrollBoxPrg, l.ScrollBoxPrgHeight);
 
   // Tables page
+  auto row = [&l](TableRow r) { return l.TableGroupHeight - station::TableRowOffset(r); };
   for (TableGroupControls& t : Tbl) {
     SetHeight(t.GroupBTbl, l.TableGroupHeight);
-    SetHeight(t.MemoTbl, t.GroupBTbl->height() - 222);
-  }
-  const int tableHeight = Tbl[TblI].GroupBTbl->height();
-  auto row = [tableHeight](TableRow r) { return tableHeight - station::TableRowOffset(r); };
-  for (TableGroupControls& t : Tbl) {
+    SetHeight(t.MemoTbl, l.TableMemoHeight);
     SetTop(t.LabelAnTbl, row(TableRow::Analysis));
     SetTop(t.LabelAnRsltTbl, row(TableRow::Analysis));
     SetTop(t.LabelMnTblTbl, row(TableRow::TableMin));
@@ -85,8 +82,8 @@ void TMF::FormResize() {
   GroupBChrtRw->resize(l.GroupBChrtRwWidth, l.GroupBChrtRwHeight);
   ChrtRw->resize(l.ChrtRwWidth, l.ChrtRwHeight);
   ButtonChrtRwbmp->move(l.ButtonChrtRwbmpLeft, l.ButtonChrtRwbmpTop);
-  SetTop(GroupB_ChrtRwSt, GroupBxCtrl->y());
-  SetTop(GroupB_RawView, GroupBxCtrl->y());
+  SetTop(GroupB_ChrtRwSt, l.FloatingGroupsTop);
+  SetTop(GroupB_RawView, l.FloatingGroupsTop);
 
   // Results page
   LayoutResultsMemos();
@@ -97,8 +94,8 @@ void TMF::FormResize() {
   ChrtCk->resize(l.ChrtCkWidth, l.ChrtCkHeight);
   ButtonChrtCkBmp->move(l.ButtonChrtCkBmpLeft, l.ButtonChrtCkBmpTop);
   SetTop(GroupBAnSt, l.GroupBAnStTop);
-  SetTop(GroupBAnB, GroupBxCtrl->y());
-  SetTop(GroupBClkRzOpn, GroupBxCtrl->y());
+  SetTop(GroupBAnB, l.FloatingGroupsTop);
+  SetTop(GroupBClkRzOpn, l.FloatingGroupsTop);
 }
 
 void TMF::LayoutResultsMemos() {

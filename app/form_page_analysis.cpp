@@ -80,18 +80,9 @@ void TMF::BuildAnalysisPage() {
                          QStringLiteral(" Graphs of changes in the parameters of the Object depending on the number "
                                         "of passed cycles or temperature "),
                          2 + kSideW, 0, 756, 441);
-  ChrtCkChart = new QChart();
-  ChrtCkChart->setObjectName(QStringLiteral("ChrtCkChart"));
-  ChrtCkChart->legend()->hide();
-  ChrtCkChart->setMargins(QMargins(2, 2, 2, 2));
-  ChrtCkChart->setBackgroundRoundness(0);
+  ChrtCk = ChartView(GroupBoxChrtCk, "ChrtCk", ChrtCkChart, ChrtCkLeftAxis, ChrtCkRightAxis, ChrtCkBottomAxis);
+  ChrtCk->setGeometry(6, 13, 744, 424);
   ChrtCkChart->setTitle(QStringLiteral(" "));
-  ChrtCkLeftAxis = new QValueAxis(ChrtCkChart);
-  ChrtCkRightAxis = new QValueAxis(ChrtCkChart);
-  ChrtCkBottomAxis = new QValueAxis(ChrtCkChart);
-  ChrtCkChart->addAxis(ChrtCkLeftAxis, Qt::AlignLeft);
-  ChrtCkChart->addAxis(ChrtCkRightAxis, Qt::AlignRight);
-  ChrtCkChart->addAxis(ChrtCkBottomAxis, Qt::AlignBottom);
   // Cycle numbers along the bottom: 0 to 10 in whole steps at design.
   ChrtCkBottomAxis->setRange(0, 10);
   ChrtCkBottomAxis->setTickType(QValueAxis::TicksDynamic);
@@ -100,24 +91,9 @@ void TMF::BuildAnalysisPage() {
   ChrtCkBottomAxis->setMinorTickCount(0);
   ChrtCkBottomAxis->setLabelFormat(QStringLiteral("%d"));
   for (QValueAxis* axis : {ChrtCkLeftAxis, ChrtCkRightAxis, ChrtCkBottomAxis}) axis->setTitleText(QStringLiteral(" "));
-  auto series = [this](const char* name, QValueAxis* vertical) {
-    auto* s = new QLineSeries(ChrtCkChart);
-    s->setObjectName(QString::fromLatin1(name));
-    s->setName(QString::fromLatin1(name));
-    s->setMarkerSize(2);
-    s->setPointsVisible(false);
-    ChrtCkChart->addSeries(s);
-    s->attachAxis(ChrtCkBottomAxis);
-    s->attachAxis(vertical);
-    return s;
-  };
-  SrsAnL = series("SrsAnL", ChrtCkLeftAxis);
-  SrsAnR = series("SrsAnR", ChrtCkRightAxis);
-  ChrtCk = new QChartView(ChrtCkChart, GroupBoxChrtCk);
-  ChrtCk->setObjectName(QStringLiteral("ChrtCk"));
-  // The chart (and with it its series) is reached from the form by name.
-  ChrtCkChart->setParent(ChrtCk);
-  ChrtCk->setGeometry(6, 13, 744, 424);
+  SrsAnL = Series(ChrtCkChart, "SrsAnL", ChrtCkLeftAxis, ChrtCkBottomAxis);
+  SrsAnR = Series(ChrtCkChart, "SrsAnR", ChrtCkRightAxis, ChrtCkBottomAxis);
+  for (QLineSeries* s : {SrsAnL, SrsAnR}) s->setMarkerSize(2);
   ButtonChrtCkBmp = Button(GroupBoxChrtCk, QStringLiteral("ButtonChrtCkBmp"), QStringLiteral(".bmp"), 709, 399, 40, 22);
 
   // Vertical scales: per quantity its caption and the two edits of its pair.

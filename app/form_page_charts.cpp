@@ -9,54 +9,14 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLineSeries>
 #include <QPushButton>
 #include <QValueAxis>
 
 #include "app/form_build.h"
 #include "app/form_widgets.h"
 #include "app/main_form.h"
-#include "app/window_layout.h"
 
 using namespace formbuild;
-
-namespace {
-
-QLineSeries* MakeSeries(QChart* chart, const char* name, QValueAxis* vertical, QValueAxis* bottom) {
-  auto* series = new QLineSeries(chart);
-  series->setObjectName(QString::fromLatin1(name));
-  series->setName(QString::fromLatin1(name));
-  series->setPointsVisible(false);
-  chart->addSeries(series);
-  series->attachAxis(bottom);
-  series->attachAxis(vertical);
-  return series;
-}
-
-// A chart with left, right and bottom value axes whose ranges stay where the
-// code puts them (no automatic scaling), no legend, a one-line title.
-QChartView* MakeChartView(QWidget* parent, const char* name, QChart*& chart, QValueAxis*& left,
-                          QValueAxis*& right, QValueAxis*& bottom) {
-  chart = new QChart();
-  chart->setObjectName(QString::fromLatin1(name) + QStringLiteral("Chart"));
-  chart->legend()->hide();
-  chart->setMargins(QMargins(2, 2, 2, 2));
-  chart->setBackgroundRoundness(0);
-  left = new QValueAxis(chart);
-  right = new QValueAxis(chart);
-  bottom = new QValueAxis(chart);
-  chart->addAxis(left, Qt::AlignLeft);
-  chart->addAxis(right, Qt::AlignRight);
-  chart->addAxis(bottom, Qt::AlignBottom);
-  auto* view = new QChartView(chart, parent);
-  view->setObjectName(QString::fromLatin1(name));
-  // The chart (and with it its series) is reached from the form by name.
-  chart->setParent(view);
-  view->setRenderHint(QPainter::Antialiasing, false);
-  return view;
-}
-
-}  // namespace
 
 void TMF::BuildChartsPage() {
   QWidget* page = TabSheetCharts;
@@ -114,14 +74,14 @@ void TMF::BuildChartsPage() {
 
   GroupBChrtRw = Group(page, QStringLiteral("GroupBChrtRw"),
                        QStringLiteral(" Charge-discharge curves / Scanning curves "), 2 + kSideW, 0, 767, 490);
-  ChrtRw = MakeChartView(GroupBChrtRw, "ChrtRw", ChrtRwChart, ChrtRwLeftAxis, ChrtRwRightAxis, ChrtRwBottomAxis);
+  ChrtRw = ChartView(GroupBChrtRw, "ChrtRw", ChrtRwChart, ChrtRwLeftAxis, ChrtRwRightAxis, ChrtRwBottomAxis);
   ChrtRw->setGeometry(4, 14, 759, 473);
   ChrtRwChart->setTitle(QStringLiteral(" "));
   for (QValueAxis* axis : {ChrtRwLeftAxis, ChrtRwRightAxis, ChrtRwBottomAxis}) axis->setTitleText(QStringLiteral(" "));
-  ChrtRwSrsL0 = MakeSeries(ChrtRwChart, "ChrtRwSrsL0", ChrtRwLeftAxis, ChrtRwBottomAxis);
-  ChrtRwSrsR0 = MakeSeries(ChrtRwChart, "ChrtRwSrsR0", ChrtRwRightAxis, ChrtRwBottomAxis);
-  ChrtRwSrsL1 = MakeSeries(ChrtRwChart, "ChrtRwSrsL1", ChrtRwLeftAxis, ChrtRwBottomAxis);
-  ChrtRwSrsR1 = MakeSeries(ChrtRwChart, "ChrtRwSrsR1", ChrtRwRightAxis, ChrtRwBottomAxis);
+  ChrtRwSrsL0 = Series(ChrtRwChart, "ChrtRwSrsL0", ChrtRwLeftAxis, ChrtRwBottomAxis);
+  ChrtRwSrsR0 = Series(ChrtRwChart, "ChrtRwSrsR0", ChrtRwRightAxis, ChrtRwBottomAxis);
+  ChrtRwSrsL1 = Series(ChrtRwChart, "ChrtRwSrsL1", ChrtRwLeftAxis, ChrtRwBottomAxis);
+  ChrtRwSrsR1 = Series(ChrtRwChart, "ChrtRwSrsR1", ChrtRwRightAxis, ChrtRwBottomAxis);
   ButtonChrtRwbmp = Button(GroupBChrtRw, QStringLiteral("ButtonChrtRwbmp"), QStringLiteral(".bmp"), 721, 448, 40, 22);
 
   OpenDialogRawRz = new TFileDialog(TFileDialog::Kind::Open, "OpenDialogRawRz", this);

@@ -1,6 +1,5 @@
 #include "app/lifecycle.h"
 
-
 namespace station {
 bool ReloadResultMemo(ResultMemo memo, const std::string& path, platform::LineList& lines,
                       const std::string& uiLanguage, platform::IMessages& messages) {
@@ -20,8 +19,7 @@ bool MayCloseMainWindow(const CloseQueryInputs& data, const std::string& uiLangu
                         platform::IMessages& messages) {
   // Table work: the group runs (above idle, below the calibration codes) a
   // program whose set values come from the PC.
-  const bool tableWork = data.GroupLinked != 0 && data.GroupMode >= 2 && data.GroupMode <= 129 &&
-                         data.ProgramUsesTables != 0;
+  const bool tableWork = RunsOnPcTables(data.GroupLinked != 0, data.GroupMode, data.ProgramUsesTables != 0);
   if (tableWork &&
       platform::AskInLanguage(messages, uiLanguage,
                     "Working with tables is impossible without running the application on a PC. "

@@ -5,7 +5,6 @@
 // close sequences.
 
 #include <string>
-#include <vector>
 
 #include "app/station.h"
 #include "platform/messages.h"

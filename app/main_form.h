@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "app/message_service.h"  // kApplicationTitle
 #include "app/station.h"
 
 class QChart;
@@ -58,11 +59,9 @@ namespace platform {
 class IMessages;
 }
 
-// The application title, used for the application and every message box.
-inline constexpr const char* kApplicationTitle = "Анализатор ХИТ";
-
-inline constexpr int kStepRowCount = 48;
-inline constexpr int kAnalyzerCount = 20;
+// The station's counts, as the control families use them.
+using station::kAnalyzerCount;
+using station::kStepRowCount;
 
 // The 17 controls of one step row, in the order the step editor takes them.
 struct StepRowControls {

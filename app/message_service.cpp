@@ -6,8 +6,6 @@
 #include <QString>
 #include <QTimer>
 
-#include "app/main_form.h"
-
 namespace {
 
 // Runs one modal box; true when its OK button was pressed. The box lives on

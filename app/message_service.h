@@ -17,6 +17,10 @@
 
 #include "platform/messages.h"
 
+// The application title: the caption of every box, and the title of the
+// application and of its window.
+inline constexpr const char* kApplicationTitle = "Анализатор ХИТ";
+
 class MessageService : public platform::IMessages {
  public:
   explicit MessageService(QWidget* parent = nullptr);

@@ -45,8 +45,6 @@ constexpr ModelRow kModelRows[] = {
 };
 static_assert(std::size(kModelRows) == 25);
 
-constexpr double kMinDurationOneAnalyzer = 0.19999999;
-
 }  // namespace
 
 double Ring32::Add(double sample) {

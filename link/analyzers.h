@@ -15,7 +15,6 @@
 namespace station {
 
 inline constexpr int kAnalyzerCount = 20;
-inline constexpr int kStatusFlagCount = 46;
 inline constexpr int kRawChannelCount = 23;
 
 // One receive takes at most 8192 bytes. The buffer has 512 zero bytes more:
@@ -124,8 +123,13 @@ struct RawRing32 {
   std::uint32_t Add(std::uint16_t sample);
 };
 
+// The shortest step and impulse durations, s: of one analyzer working alone,
+// and of analyzers working in parallel.
+inline constexpr double kMinDurationOneAnalyzer = 0.19999999;
+inline constexpr double kMinDurationParallel = 0.99999999;
+
 // The table before any model is known: the KVR-M1 column for one analyzer,
-// 0.19999999 s as the minimum step and impulse durations.
+// kMinDurationOneAnalyzer as the minimum step and impulse durations.
 ModelParameterTable InitialModelParameters();
 
 template <typename T>
@@ -212,6 +216,13 @@ struct LinkState {
   // The master showed activity since the last end-of-test handling.
   std::uint8_t RunActivitySeen = 0;
 };
+
+// A linked analyzer, or a linked group, in a mode from 2 to 129 is running a
+// program; one whose set values come from the PC's tables stops when the PC
+// goes away.
+constexpr bool RunsOnPcTables(bool linked, std::uint8_t mode, bool programUsesTables) {
+  return linked && mode >= 2 && mode <= 129 && programUsesTables;
+}
 
 // ---- Model parameters ---------------------------------------------------------
 

@@ -117,8 +117,8 @@ std::array<std::uint8_t, kConfigCommandSize> BuildConfigCommand(const ConfigArgs
 
   // Program ranges: fine where the limits keep the Object inside them; a
   // limit that is not set never selects a fine range.
-  const double fv = mp[ModelFineVoltageFullScale] + 0.0009;
-  const double fi = mp[ModelFineCurrentFullScale] + 0.0009;
+  const double fv = mp[ModelFineVoltageFullScale] + kFineRangeMargin;
+  const double fi = mp[ModelFineCurrentFullScale] + kFineRangeMargin;
   rs.ProgramVoltageRange = (args.UMax != LimitNotSet && args.UMax < fv) ? RangeFineVoltage : 0;
   rs.ProgramCurrentRange = (args.ICHMax != LimitNotSet && args.IDCHMax != LimitNotSet &&
                             args.ICHMax < fi && args.IDCHMax < fi)
@@ -144,7 +144,7 @@ std::array<std::uint8_t, kConfigCommandSize> BuildConfigCommand(const ConfigArgs
     };
     for (int k = 0; k < 3; ++k) encode(k);
     restartRanges();  // the program steps start again from the program ranges
-    for (int k = 3; k < kProgramStepCount; ++k) encode(k);
+    for (int k = 3; k < kStepRowCount; ++k) encode(k);
   }
 
   WriteConfigCheckWords(c);

@@ -14,12 +14,6 @@ std::string RowNumber(int n) {
   return std::string(1, static_cast<char>('0' + row / 10)) + static_cast<char>('0' + row % 10);
 }
 
-// A program whose set values come from the PC stops when the PC goes.
-bool RunsOnTables(const LinkState& link, int n, bool programUsesTables) {
-  const std::uint8_t mode = link.AnalyzerMode[n];
-  return link.AnalyzerLinked[n] == 1 && mode >= 2 && mode <= 129 && programUsesTables;
-}
-
 void Attempt(LinkState& link, IAnalyzerSockets& sockets, ILinkRows& rows, int n, const std::string& uiLanguage,
              platform::IMessages& messages) {
   if (link.ReconnectAttempts[n] <= kReconnectLimit) {
@@ -61,7 +55,7 @@ void ConnectAnalyzer(LinkState& link, IAnalyzerSockets& sockets, int n, const st
 bool DisconnectAnalyzer(LinkState& link, IAnalyzerSockets& sockets, int n, bool programUsesTables,
                         const std::string& uiLanguage, platform::IMessages& messages) {
   if (!ValidIndex(n)) return false;
-  if (RunsOnTables(link, n, programUsesTables)) {
+  if (RunsOnPcTables(link.AnalyzerLinked[n] == 1, link.AnalyzerMode[n], programUsesTables)) {
     // The question box runs the message loop: the link cycle goes on while it
     // is open, and OK resets the analyzer whatever its state has become.
     const auto question = platform::InLanguage(

@@ -19,9 +19,7 @@ std::uint16_t Code16(double x) { return Low16(RoundHalfUpToInt64(x)); }
 
 int AtLeastOne(int parallelCount) { return parallelCount < 1 ? 1 : parallelCount; }
 
-constexpr double kTicksPerSecond = 152.587890625;  // DeviceTicks of 6.5536 ms
-constexpr double kLongestTime = 28147497.0;         // its tick count fits 32 bits
-constexpr double kRangeMargin = 0.0009;
+constexpr double kTicksPerSecond = 152.587890625;  // 1 / kDeviceTickSeconds
 
 }  // namespace
 
@@ -60,7 +58,7 @@ std::uint16_t EncodeResistance(const ModelParameterTable& mp, double ohms) {
 
 std::uint32_t EncodeTime(double seconds) {
   double t = std::fabs(seconds);
-  if (t > kLongestTime) t = kLongestTime;
+  if (t > kMaxStepSeconds) t = kMaxStepSeconds;  // its tick count fits 32 bits
   const std::int64_t ticks = RoundHalfUpToInt64(t * kTicksPerSecond);
   std::uint64_t m = ticks > 0 ? static_cast<std::uint64_t>(ticks) : 0;
   std::uint32_t e = 0;
@@ -80,7 +78,7 @@ std::optional<std::uint16_t> CalibrationValueCode(double quotient) {
 
 void EncodeStepRecord(int k, std::span<std::uint8_t> window, const StepRecordSources& src,
                       const ModelParameterTable& mp, int parallelCount, RangeState& rs) {
-  if (k < 0 || k >= kProgramStepCount || window.size() < 10) return;
+  if (k < 0 || k >= kStepRowCount || window.size() < 10) return;
   const StepRecordProgram& p = src.program;
   std::uint8_t* w = window.data();
   const int type = p.StepType[k] & 0x7F;
@@ -90,8 +88,8 @@ void EncodeStepRecord(int k, std::span<std::uint8_t> window, const StepRecordSou
 
   const double a = p.StepSetpoint[k];
   const double b = p.StepEndValue[k];
-  const double fv = mp[ModelFineVoltageFullScale] + kRangeMargin;
-  const double fi = mp[ModelFineCurrentFullScale] + kRangeMargin;
+  const double fv = mp[ModelFineVoltageFullScale] + kFineRangeMargin;
+  const double fi = mp[ModelFineCurrentFullScale] + kFineRangeMargin;
   auto fineV = [&](double v) { return std::fabs(v) < fv; };
   auto fineI = [&](double i) { return std::fabs(i) < fi; };
   auto isSet = [](double v) { return v != LimitNotSet; };

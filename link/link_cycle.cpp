@@ -8,13 +8,9 @@ namespace station {
 
 namespace {
 
-constexpr double kMinDurationOneAnalyzer = 0.19999999;   // s
-constexpr double kMinDurationParallel = 0.99999999;      // s
-constexpr int kParallelRunTimeoutLimit = 100;            // link cycles
+constexpr int kParallelRunTimeoutLimit = 100;  // link cycles
 
 constexpr bool IsAlarm(std::uint8_t mode) { return mode >= 200; }
-
-double CelsiusOfRaw(double tenthsKelvin) { return tenthsKelvin * 0.1 - 273.2; }
 
 // Sets a flag back for the rest of the scope and keeps another cycle out.
 class CycleScope {
@@ -95,8 +91,8 @@ void AggregateGroup(LinkState& link, const LinkControls& controls, const GroupRu
     link.GroupVoltageAvg = link.ObjectVoltageAvg[0];
     link.GroupCurrent = link.ObjectCurrent[0];
     link.GroupCurrentAvg = link.ObjectCurrentAvg[0];
-    link.GroupTemperature = CelsiusOfRaw(link.ObjectTemperatureRaw[0]);
-    link.GroupTemperatureAvg = CelsiusOfRaw(link.RawChannelAverage[0][RawTobj]);
+    link.GroupTemperature = CelsiusFromTenthsKelvin(link.ObjectTemperatureRaw[0]);
+    link.GroupTemperatureAvg = CelsiusFromTenthsKelvin(link.RawChannelAverage[0][RawTobj]);
     for (int n = 1; n < kAnalyzerCount; ++n) {
       if (!groupSlave(n) || !link.AnalyzerLinked[n]) continue;
       link.GroupCurrent += link.ObjectCurrent[n];

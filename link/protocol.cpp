@@ -9,16 +9,6 @@ namespace station {
 
 namespace {
 
-std::uint32_t SumBytes(std::span<const std::uint8_t> bytes, int from, int to);
-
-}  // namespace
-
-std::uint32_t ByteSum(std::span<const std::uint8_t> bytes) {
-  return SumBytes(bytes, 0, static_cast<int>(bytes.size()));
-}
-
-namespace {
-
 // Sum of bytes [from, to). Eight bytes at a time in four 16-bit lanes (at
 // most 128 words a batch, so no lane overflows): the scan of a receive checks
 // every candidate frame and block with it.
@@ -55,6 +45,10 @@ std::uint32_t SumBytes(std::span<const std::uint8_t> bytes, int from, int to) {
 }
 
 }  // namespace
+
+std::uint32_t ByteSum(std::span<const std::uint8_t> bytes) {
+  return SumBytes(bytes, 0, static_cast<int>(bytes.size()));
+}
 
 void WriteFrameChecksums(std::span<std::uint8_t> item, int start) {
   if (start < 0 || static_cast<std::size_t>(start) + 2 * kChecksumWords > item.size()) return;
@@ -111,8 +105,8 @@ std::int64_t FrameClock(std::span<const std::uint8_t, kStatusFrameSize> frame) {
   return static_cast<std::int64_t>(GetLE24(frame.data() + 2)) * 65536 + GetLE16(frame.data() + 5);
 }
 
-std::array<std::uint8_t, 46> FrameStatusFlags(std::span<const std::uint8_t, kStatusFrameSize> frame) {
-  std::array<std::uint8_t, 46> flags{};
+std::array<std::uint8_t, kStatusFlagCount> FrameStatusFlags(std::span<const std::uint8_t, kStatusFrameSize> frame) {
+  std::array<std::uint8_t, kStatusFlagCount> flags{};
   const std::uint32_t low = GetLE24(frame.data() + 8);
   const std::uint32_t high = GetLE32(frame.data() + 12);
   for (int k = 0; k <= 17; ++k) flags[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>((low >> (17 - k)) & 1u);
@@ -140,11 +134,11 @@ MeasurementRecord DecodeLogRecord(std::span<const std::uint8_t, kLogRecordSize> 
   r.fromDevice = 1;
 
   const int temperatureCode = ((b[3] & 0x0F) << 8) + b[2];  // 0.1 K
-  r.temperature = temperatureCode * 0.1 - 273.2;
+  r.temperature = CelsiusFromTenthsKelvin(temperatureCode);
 
   const int timeExponent = b[3] >> 4;
   const std::uint32_t timeMantissa = (static_cast<std::uint32_t>(b[4]) << 8) | b[5];
-  r.stepTime = static_cast<double>(static_cast<std::uint64_t>(timeMantissa) << timeExponent) * 0.0065536;
+  r.stepTime = static_cast<double>(static_cast<std::uint64_t>(timeMantissa) << timeExponent) * kDeviceTickSeconds;
 
   r.cycle = static_cast<std::int32_t>((static_cast<std::uint32_t>(b[6]) << 16) |
                                       (static_cast<std::uint32_t>(b[7]) << 8) | b[8]);

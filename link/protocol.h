@@ -29,7 +29,7 @@ inline constexpr int kLogRecordSize = 15;
 inline constexpr int kLogRecordSlots = 33;
 inline constexpr int kShortCommandSize = 8;
 inline constexpr int kConfigCommandSize = 512;
-inline constexpr int kProgramStepCount = 48;
+inline constexpr int kStatusFlagCount = 46;
 
 inline constexpr std::uint8_t kStatusFrameType = 0x01;
 inline constexpr std::uint8_t kLogBlockType = 0x05;
@@ -65,6 +65,18 @@ enum ValueKind : std::uint8_t {
 
 // Largest cycle count a configuration command carries.
 inline constexpr std::uint32_t kMaxPresetCycles = 0xFFFFFE;
+
+// The analyzers' clock tick (DeviceTicks), s: frame clocks, log record step
+// times and encoded durations count in it.
+inline constexpr double kDeviceTickSeconds = 0.0065536;
+
+// A voltage or current selects the fine range while its magnitude stays below
+// the fine full scale plus this margin.
+inline constexpr double kFineRangeMargin = 0.0009;
+
+// A temperature code in tenths of a kelvin (status frame channels and log
+// records), in degrees Celsius.
+constexpr double CelsiusFromTenthsKelvin(double tenthsKelvin) { return tenthsKelvin * 0.1 - 273.2; }
 
 // ---- Little helpers -------------------------------------------------------
 
@@ -125,7 +137,7 @@ std::int64_t FrameClock(std::span<const std::uint8_t, kStatusFrameSize> frame);
 // The 46 status flags of a frame, 0 or 1, indexed by flag number: flags
 // 17..0 from the 24-bit word at 8, flags 45..18 from the 32-bit word at 12,
 // each counted from the high bit.
-std::array<std::uint8_t, 46> FrameStatusFlags(std::span<const std::uint8_t, kStatusFrameSize> frame);
+std::array<std::uint8_t, kStatusFlagCount> FrameStatusFlags(std::span<const std::uint8_t, kStatusFrameSize> frame);
 
 // Byte offset of raw channel c (0..22) in a frame.
 int RawChannelOffset(int c);

@@ -137,7 +137,7 @@ void DecodeStatusFrame(LinkState& link, int n, std::span<const std::uint8_t, kSt
   const std::int64_t prev = link.PrevFrameTimestamp[n];
   // No interval after a time-out, at the first frame or after a restart: the
   // last one stays in force.
-  if (prev != 0 && clock > prev) link.FrameInterval[n] = static_cast<double>(clock - prev) * 0.0065536;
+  if (prev != 0 && clock > prev) link.FrameInterval[n] = static_cast<double>(clock - prev) * kDeviceTickSeconds;
   link.PrevFrameTimestamp[n] = clock;
   link.MeanFrameInterval[n] = link.FrameIntervalRing[n].Add(link.FrameInterval[n]);
 

@@ -121,21 +121,9 @@ void ClientSocket::Send(std::span<const std::uint8_t> bytes) {
     Close();
     return;
   }
-  std::size_t sent = 0;
-  while (sent < bytes.size()) {
-    const ssize_t r = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (r > 0) {
-      sent += static_cast<std::size_t>(r);
-      continue;
-    }
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0 && NothingWaiting(errno)) {
-      pending_.assign(bytes.begin() + static_cast<std::ptrdiff_t>(sent), bytes.end());
-      return;
-    }
-    Close();
-    return;
-  }
+  // What the system does not take now stays pending; an error closes.
+  pending_.assign(bytes.begin(), bytes.end());
+  FlushPending();
 }
 
 }  // namespace platform

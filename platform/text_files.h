@@ -59,8 +59,8 @@ class LineList {
   std::vector<std::string> lines_;
 };
 
-// A result file open for writing lines: "wt" (Create) makes a new or empty
-// file, OpenAppend ("a") reopens one for more lines. Every line is encoded
+// A result file open for writing lines: Create makes a new or empty file,
+// OpenAppend reopens one for more lines. Every line is encoded
 // to Windows-1251, ended with CR LF and handed to the operating system at
 // once, so a line written is not lost when the program ends abnormally and a
 // failure shows at the line that caused it.
