@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/numbers.h"
+#include "platform/text_files.h"
 #include "run/formatting.h"
 
 namespace station {
@@ -35,12 +36,6 @@ double CanonicalSettingsReal(double value) {
   return ParseSettingsReal(FormatSettingsReal(value)).value_or(0.0);
 }
 
-std::string SettingsTextLine(std::string_view text) {
-  std::string line(text);
-  for (char& c : line) {
-    if (c == '\r' || c == '\n') c = ' ';
-  }
-  return line;
-}
+std::string SettingsTextLine(std::string_view text) { return platform::SingleLine(std::string(text)); }
 
 }  // namespace station

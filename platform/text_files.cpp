@@ -1,6 +1,6 @@
 #include "platform/text_files.h"
 
-#include <memory>
+#include <cstdio>
 
 #include "platform/files.h"
 #include "platform/text.h"
@@ -8,11 +8,6 @@
 namespace platform {
 
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 const std::string kNoLine;
 
@@ -69,45 +64,13 @@ const std::string& LineList::Line(std::int64_t i) const {
   return lines_[static_cast<std::size_t>(i)];
 }
 
-void LineList::Append(std::string line) {
-  for (char& c : line) {
+std::string SingleLine(std::string text) {
+  for (char& c : text) {
     if (c == '\r' || c == '\n') c = ' ';
   }
-  lines_.push_back(std::move(line));
+  return text;
 }
 
-TextOutputFile& TextOutputFile::operator=(TextOutputFile&& other) noexcept {
-  if (this != &other) {
-    Close();
-    file_ = other.file_;
-    other.file_ = nullptr;
-  }
-  return *this;
-}
-
-bool TextOutputFile::Open(const std::string& path, const char* mode) {
-  Close();
-  file_ = std::fopen(path.c_str(), mode);
-  return file_ != nullptr;
-}
-
-bool TextOutputFile::Create(const std::string& path) { return Open(path, "wb"); }
-
-bool TextOutputFile::OpenAppend(const std::string& path) { return Open(path, "ab"); }
-
-bool TextOutputFile::WriteLine(std::string_view utf8) {
-  if (!file_) return false;
-  std::string bytes = Utf8ToCp1251(utf8);
-  bytes += "\r\n";
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) return false;
-  return std::fflush(file_) == 0;
-}
-
-bool TextOutputFile::Close() {
-  if (!file_) return true;
-  const bool ok = std::fclose(file_) == 0;
-  file_ = nullptr;
-  return ok;
-}
+void LineList::Append(std::string line) { lines_.push_back(SingleLine(std::move(line))); }
 
 }  // namespace platform

@@ -3,11 +3,9 @@
 // lines inside the program.
 //
 // LineList is the line buffer through which whole files pass (settings,
-// program, table and result files, and the result memos); TextOutputFile
-// is an open result file to which lines are added one at a time.
+// program, table and result files, and the result memos).
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +19,10 @@ std::vector<std::string> SplitLines(std::string_view text);
 // The bytes of a system text file holding these lines: each line encoded to
 // Windows-1251 and followed by CR LF.
 std::string LinesToFileBytes(const std::vector<std::string>& lines);
+
+// The text as one line of a system file: a CR or LF inside it becomes a
+// blank, so a positional file keeps every value on its own line.
+std::string SingleLine(std::string text);
 
 class LineList {
  public:
@@ -57,43 +59,6 @@ class LineList {
 
  private:
   std::vector<std::string> lines_;
-};
-
-// A result file open for writing lines: Create makes a new or empty file,
-// OpenAppend reopens one for more lines. Every line is encoded
-// to Windows-1251, ended with CR LF and handed to the operating system at
-// once, so a line written is not lost when the program ends abnormally and a
-// failure shows at the line that caused it.
-class TextOutputFile {
- public:
-  TextOutputFile() = default;
-  ~TextOutputFile() { Close(); }
-  TextOutputFile(const TextOutputFile&) = delete;
-  TextOutputFile& operator=(const TextOutputFile&) = delete;
-  TextOutputFile(TextOutputFile&& other) noexcept : file_(other.file_) { other.file_ = nullptr; }
-  TextOutputFile& operator=(TextOutputFile&& other) noexcept;
-
-  // Opens a new or emptied file; closes any file open before. False (and
-  // nothing open) when the file cannot be created.
-  bool Create(const std::string& path);
-
-  // Opens a file for appending, creating it when missing; closes any file
-  // open before. False (and nothing open) on failure.
-  bool OpenAppend(const std::string& path);
-
-  bool IsOpen() const { return file_ != nullptr; }
-
-  // Writes the line and CR LF. False when nothing is open or the write
-  // fails; the file stays open, the caller decides whether to close it.
-  bool WriteLine(std::string_view utf8);
-
-  // Closes the file (nothing when none is open). False when the last data
-  // could not be written.
-  bool Close();
-
- private:
-  bool Open(const std::string& path, const char* mode);
-  std::FILE* file_ = nullptr;
 };
 
 }  // namespace platform

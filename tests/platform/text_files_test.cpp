@@ -15,7 +15,6 @@ namespace {
 namespace fs = std::filesystem;
 using platform::LineList;
 using platform::SplitLines;
-using platform::TextOutputFile;
 using Lines = std::vector<std::string>;
 
 // A fresh directory per test, removed afterwards.
@@ -115,37 +114,6 @@ TEST_F(TextFiles, ALineWithABreakStaysOneLine) {
   LineList back;
   ASSERT_TRUE(back.LoadFile(Path("out.txt")));
   EXPECT_EQ(back.Lines(), (Lines{"a  b", "c"}));
-}
-
-TEST_F(TextFiles, OutputFileCreatesAppendsAndReportsFailures) {
-  TextOutputFile out;
-  EXPECT_FALSE(out.WriteLine("nothing open"));
-  ASSERT_TRUE(out.Create(Path("result.txt")));
-  EXPECT_TRUE(out.WriteLine("Начало"));
-  // Each line reaches the file at once, before the file is closed.
-  EXPECT_EQ(ReadBytes("result.txt"), "\xCD\xE0\xF7\xE0\xEB\xEE\r\n");
-  EXPECT_TRUE(out.Close());
-  EXPECT_FALSE(out.IsOpen());
-
-  ASSERT_TRUE(out.OpenAppend(Path("result.txt")));
-  EXPECT_TRUE(out.WriteLine("1"));
-  out.Close();
-  EXPECT_EQ(ReadBytes("result.txt"), "\xCD\xE0\xF7\xE0\xEB\xEE\r\n1\r\n");
-
-  ASSERT_TRUE(out.Create(Path("result.txt")));  // "wt" empties the file
-  out.Close();
-  EXPECT_EQ(ReadBytes("result.txt"), "");
-
-  EXPECT_FALSE(out.Create(Path("no-such-dir/r.txt")));
-  EXPECT_FALSE(out.IsOpen());
-  EXPECT_FALSE(out.OpenAppend(Path("no-such-dir/r.txt")));
-}
-
-TEST_F(TextFiles, OutputFileWriteFailureIsReported) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
-  TextOutputFile out;
-  ASSERT_TRUE(out.OpenAppend("/dev/full"));
-  EXPECT_FALSE(out.WriteLine("line"));
 }
 
 }  // namespace
