@@ -14,31 +14,25 @@
 #include "app/form_build.h"
 #include "app/form_widgets.h"
 #include "app/main_form.h"
+#include "program/step_rows.h"
+#include "program/step_rows_form.h"
+#include "program/step_texts.h"
 
 using namespace formbuild;
 
 namespace {
 
-// Design lists of the step rows (the step editor rewrites their texts in the
-// interface language, item by item).
-const QStringList kTypeItems = Items({"Nop", "Charge CC", "Charge CP", "Charge CV", "Discharge CC",
-                                      "Discharge CP", "Discharge CR", "Discharge CV", "Rest", "Scanning U",
-                                      "Scanning I", "Scanning P", "Scanning R", "Impulses I", "Impulses P",
-                                      "Impulses R", "Table I", "Table P", "Table R", "Logger U"});
-// Rows 3, 45 and 48, the last rows of their groups, offer no impulse types.
-const QStringList kTypeItemsNoImpulses = Items({"Nop", "Charge CC", "Charge CP", "Charge CV", "Discharge CC",
-                                                "Discharge CP", "Discharge CR", "Discharge CV", "Rest",
-                                                "Scanning U", "Scanning I", "Scanning P", "Scanning R", "Table I",
-                                                "Table P", "Table R", "Logger U"});
+// The design state of a step row is the step editor's: its lists, selected
+// items, edit texts, captions and shown controls.
+QStringList ItemsOf(const station::ComboInput& combo) {
+  QStringList items;
+  for (const std::string& item : combo.items) items << QString::fromStdString(item);
+  return items;
+}
 
-const QStringList kEsrPeriodItems = Items({"Not meas.", "1s", "2s", "5s", "10s", "20s", "1min", "2min", "5min",
-                                           "10min", "20min", "1h", "2h", "5h", "10h", "1day"});
-const QStringList kEsrPulseItems = Items({"5ms", "10ms", "20ms", "50ms", "0.1s", "0.2s", "0.5s", "1s", "2s", "5s",
-                                          "10s", "20s", "1min", "2min", "5min", "10min"});
-const QStringList kUnitItems = {QString(), QString(), QString(), QString()};
-// The current range list before any master's model is known ("А" is the
-// Cyrillic letter, as the design has it).
-const QStringList kCurrentRangeItems = Items({"150А", "40А"});
+QString CaptionOf(const station::StepRowControls& design, station::RowControl c) {
+  return QString::fromStdString(design[c].caption);
+}
 
 // Horizontal places within a step row (x of the row's left edge added).
 constexpr int kNumberRight = 20;
@@ -57,34 +51,50 @@ void TMF::BuildStepRow(int row, QWidget* parent, int left, int top) {
   const int x = left;
   StepRowNumberLabels[static_cast<std::size_t>(row - 1)] =
       RightLabel(parent, QString(), QString::number(row) + QLatin1Char('.'), x + kNumberRight, top + 3);
-  const bool withImpulses = row != 3 && row != 45 && row != 48;
-  r.ComboBMdStp = Combo(parent, Numbered("ComboBMdStp", row), x + kTypeX, top, kTypeW, withImpulses ? kTypeItems : kTypeItemsNoImpulses, 0);
-  r.LabelOnStp = RightLabel(parent, Numbered("LabelOnStp", row), QStringLiteral("for"), x + kTypeX + kTypeW, top + 3);
-  r.EditPrm1Stp = Edit(parent, Numbered("EditPrm1Stp", row), x + kEdit1X, top, kEditW, 5, QStringLiteral("1"));
-  r.ComboBPrm1Stp = Combo(parent, Numbered("ComboBPrm1Stp", row), x + kCombo1X, top, kUnitW, kUnitItems, 0);
-  r.Label1Stp = RightLabel(parent, Numbered("Label1Stp", row), QString(), x + kLabel1Right, top + 3);
-  r.EditPrm2Stp = Edit(parent, Numbered("EditPrm2Stp", row), x + kEdit2X, top, kEditW, 5, QStringLiteral("1"));
-  r.ComboBPrm2Stp = Combo(parent, Numbered("ComboBPrm2Stp", row), x + kCombo2X, top, kUnitW, kUnitItems, 0);
-  r.Label2Stp = RightLabel(parent, Numbered("Label2Stp", row), QString(), x + kLabel2Right, top + 3);
-  r.EditPrm3Stp = Edit(parent, Numbered("EditPrm3Stp", row), x + kEdit3X, top, kEditW, 5, QStringLiteral("1"));
-  r.ComboBPrm3Stp = Combo(parent, Numbered("ComboBPrm3Stp", row), x + kCombo3X, top, kUnitW, kUnitItems, 0);
-  r.Label3Stp = RightLabel(parent, Numbered("Label3Stp", row), QString(), x + kLabel3Right, top + 3);
-  r.CheckBdUStp = Check(parent, Numbered("CheckBdUStp", row), QStringLiteral("-dU"), x + kDuX, top + 2, 44);
-  r.LabelESRStp = Label(parent, Numbered("LabelESRStp", row), QStringLiteral("ESR:"), x + kEsrLabelX, top + 3);
-  r.ComboBESRStp = Combo(parent, Numbered("ComboBESRStp", row), x + kEsrX, top, kEsrW, kEsrPeriodItems, 3);
-  r.ComboBESRMdStp = Combo(parent, Numbered("ComboBESRMdStp", row), x + kEsrMdX, top, kEsrMdW, kEsrPulseItems, 0);
+  const station::StepRowControls design = station::DesignStepRow(row);
+  const station::RowInputs& in = design.in;
+  const QString edit1 = QString::fromStdString(in.edit[0]);
+  const QString edit2 = QString::fromStdString(in.edit[1]);
+  const QString edit3 = QString::fromStdString(in.edit[2]);
+  r.ComboBMdStp = Combo(parent, Numbered("ComboBMdStp", row), x + kTypeX, top, kTypeW, ItemsOf(in.type), in.type.index);
+  r.LabelOnStp = RightLabel(parent, Numbered("LabelOnStp", row), CaptionOf(design, station::kForLabel),
+                            x + kTypeX + kTypeW, top + 3);
+  r.EditPrm1Stp = Edit(parent, Numbered("EditPrm1Stp", row), x + kEdit1X, top, kEditW, station::kEditMaxLength, edit1);
+  r.ComboBPrm1Stp = Combo(parent, Numbered("ComboBPrm1Stp", row), x + kCombo1X, top, kUnitW, ItemsOf(in.unit[0]),
+                          in.unit[0].index);
+  r.Label1Stp = RightLabel(parent, Numbered("Label1Stp", row), CaptionOf(design, station::kCaption1), x + kLabel1Right,
+                           top + 3);
+  r.EditPrm2Stp = Edit(parent, Numbered("EditPrm2Stp", row), x + kEdit2X, top, kEditW, station::kEditMaxLength, edit2);
+  r.ComboBPrm2Stp = Combo(parent, Numbered("ComboBPrm2Stp", row), x + kCombo2X, top, kUnitW, ItemsOf(in.unit[1]),
+                          in.unit[1].index);
+  r.Label2Stp = RightLabel(parent, Numbered("Label2Stp", row), CaptionOf(design, station::kCaption2), x + kLabel2Right,
+                           top + 3);
+  r.EditPrm3Stp = Edit(parent, Numbered("EditPrm3Stp", row), x + kEdit3X, top, kEditW, station::kEditMaxLength, edit3);
+  r.ComboBPrm3Stp = Combo(parent, Numbered("ComboBPrm3Stp", row), x + kCombo3X, top, kUnitW, ItemsOf(in.unit[2]),
+                          in.unit[2].index);
+  r.Label3Stp = RightLabel(parent, Numbered("Label3Stp", row), CaptionOf(design, station::kCaption3), x + kLabel3Right,
+                           top + 3);
+  r.CheckBdUStp = Check(parent, Numbered("CheckBdUStp", row), CaptionOf(design, station::kDuBox), x + kDuX, top + 2, 44);
+  r.CheckBdUStp->setChecked(in.du_checked);
+  r.LabelESRStp = Label(parent, Numbered("LabelESRStp", row), CaptionOf(design, station::kEsrLabel), x + kEsrLabelX,
+                        top + 3);
+  r.ComboBESRStp = Combo(parent, Numbered("ComboBESRStp", row), x + kEsrX, top, kEsrW, ItemsOf(in.esr_period),
+                         in.esr_period.index);
+  r.ComboBESRMdStp = Combo(parent, Numbered("ComboBESRMdStp", row), x + kEsrMdX, top, kEsrMdW, ItemsOf(in.esr_pulse),
+                           in.esr_pulse.index);
   // The current range controls lie over the -dU box, the ESR label and the
   // ESR period combo, which are hidden whenever these are shown.
-  r.LabelIRngStp = Label(parent, Numbered("LabelIRngStp", row), U("Диапазон I:"), x + kDuX, top + 3);
-  r.ComboBIRngStp = Combo(parent, Numbered("ComboBIRngStp", row), x + kEsrX, top, kEsrW, kCurrentRangeItems, 0);
+  r.LabelIRngStp = Label(parent, Numbered("LabelIRngStp", row), CaptionOf(design, station::kIRangeLabel), x + kDuX,
+                         top + 3);
+  r.ComboBIRngStp = Combo(parent, Numbered("ComboBIRngStp", row), x + kEsrX, top, kEsrW, ItemsOf(in.irange),
+                          in.irange.index);
 
-  // Every row control starts disabled; all but the type combo start hidden.
-  for (QWidget* w : std::initializer_list<QWidget*>{
-           r.ComboBMdStp, r.LabelOnStp, r.EditPrm1Stp, r.ComboBPrm1Stp, r.Label1Stp, r.EditPrm2Stp, r.ComboBPrm2Stp,
-           r.Label2Stp, r.EditPrm3Stp, r.ComboBPrm3Stp, r.Label3Stp, r.CheckBdUStp, r.LabelIRngStp, r.ComboBIRngStp,
-           r.LabelESRStp, r.ComboBESRStp, r.ComboBESRMdStp}) {
-    w->setEnabled(false);
-    if (w != r.ComboBMdStp) w->hide();
+  // Every row control starts as the design row has it (disabled; only the
+  // type combo shown).
+  for (int c = 0; c < station::kRowControlCount; ++c) {
+    QWidget* w = StepRowWidget(r, static_cast<station::RowControl>(c));
+    w->setEnabled(design.look[static_cast<std::size_t>(c)].enabled);
+    w->setVisible(design.look[static_cast<std::size_t>(c)].shown);
   }
 }
 
