@@ -47,7 +47,7 @@ constexpr int kRowLeft = 6;
 }  // namespace
 
 void TMF::BuildStepRow(int row, QWidget* parent, int left, int top) {
-  StepRowControls& r = StepRows[static_cast<std::size_t>(row - 1)];
+  StepRowWidgets& r = StepRows[static_cast<std::size_t>(row - 1)];
   const int x = left;
   StepRowNumberLabels[static_cast<std::size_t>(row - 1)] =
       RightLabel(parent, QString(), QString::number(row) + QLatin1Char('.'), x + kNumberRight, top + 3);

@@ -53,7 +53,7 @@ void TMF::BindKeyFilters() {
   point.Bind(Tbl[TblR].EditMltTmTbl);
 
   for (QLineEdit* e : {EditUObjMn, EditUObjMx, EditICHMx, EditIDCHMx, EditTObjMn, EditTObjMx, EditdU}) minus.Bind(e);
-  for (StepRowControls& r : StepRows) {
+  for (StepRowWidgets& r : StepRows) {
     minus.Bind(r.EditPrm1Stp);
     minus.Bind(r.EditPrm2Stp);
     minus.Bind(r.EditPrm3Stp);

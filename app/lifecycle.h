@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/station.h"
+#include "station/station.h"
 #include "platform/messages.h"
 #include "platform/text_files.h"
 

@@ -10,7 +10,7 @@
 #include "app/form_widgets.h"
 #include "app/lifecycle.h"
 #include "app/message_service.h"
-#include "app/settings_form.h"
+#include "settings/settings_form.h"
 #include "app/window_layout.h"
 #include "charts/charts_form.h"
 #include "run/run_form.h"

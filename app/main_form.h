@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "app/message_service.h"  // kApplicationTitle
-#include "app/station.h"
+#include "station/station.h"
 
 class QChart;
 class QChartView;
@@ -64,7 +64,7 @@ using station::kAnalyzerCount;
 using station::kStepRowCount;
 
 // The 17 controls of one step row, in the order the step editor takes them.
-struct StepRowControls {
+struct StepRowWidgets {
   QComboBox* ComboBMdStp = nullptr;  // step type
   QLabel* LabelOnStp = nullptr;      // "for", at the right end of the type combo's place
   QLineEdit* EditPrm1Stp = nullptr;
@@ -221,7 +221,7 @@ class TMF : public QWidget {
   QGroupBox* GroupBoxPrg = nullptr;   // rows 4-45
   QScrollArea* ScrollBoxPrg = nullptr;
   QGroupBox* GroupBoxEnd = nullptr;   // rows 46-48
-  std::array<StepRowControls, kStepRowCount> StepRows{};
+  std::array<StepRowWidgets, kStepRowCount> StepRows{};
   std::array<QLabel*, kStepRowCount> StepRowNumberLabels{};  // "1." .. "48." (unnamed)
   QLineEdit* Edit_ClkSt = nullptr;
   QLabel* LabelClkStCh1 = nullptr;

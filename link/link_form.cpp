@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "app/main_form.h"
-#include "app/settings_form.h"
+#include "settings/settings_form.h"
 #include "calibration/calibration_form.h"
 #include "link/connections.h"
 #include "link/link_cycle.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "link/model_parameters.h"
-#include "run/measurement_record.h"
+#include "link/measurement_record.h"
 
 namespace station {
 

@@ -15,9 +15,9 @@
 #include <optional>
 #include <span>
 
+#include "link/measurement_record.h"
 #include "link/model_parameters.h"
-#include "program/compiled_program.h"
-#include "run/measurement_record.h"
+#include "link/step_record_program.h"
 
 namespace station {
 
@@ -178,10 +178,6 @@ std::uint32_t EncodeTime(double seconds);
 std::optional<std::uint16_t> CalibrationValueCode(double quotient);
 
 // ---- Step records ---------------------------------------------------------------
-
-// The step record encoder reads the compiled test program: 48 steps,
-// index = row - 1, in its units (A, W, ohm, V, s).
-using StepRecordProgram = CompiledProgram;
 
 // Scaled extent of a loaded profile table (NoValue when a factor is missing).
 struct TableExtent {

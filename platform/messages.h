@@ -5,27 +5,13 @@
 // blanks). The caption is always the application title. Core code reports
 // through this interface; the form layer shows real boxes, tests record.
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/language.h"
+
 namespace platform {
-
-// The two interface languages as the language selector names them. Every
-// bilingual text is chosen by comparing the selector's text with each of
-// them; a selector that reads neither chooses no language, and nothing is
-// shown.
-inline constexpr std::string_view kEnglish = "English";
-inline constexpr std::string_view kRussian = "Русский";
-
-// The text of the selector's language; none when it reads neither.
-inline std::optional<std::string> InLanguage(std::string_view selector, std::string_view english,
-                                             std::string_view russian) {
-  if (selector == kEnglish) return std::string(english);
-  if (selector == kRussian) return std::string(russian);
-  return std::nullopt;
-}
 
 class IMessages {
  public:

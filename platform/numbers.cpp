@@ -1,5 +1,6 @@
 #include "platform/numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -79,6 +80,50 @@ std::string_view TrimBlanks(std::string_view text) {
   return text;
 }
 
+std::string ZeroText(int decimals) {
+  std::string out = "0";
+  if (decimals > 0) {
+    out.push_back('.');
+    out.append(static_cast<std::size_t>(decimals), '0');
+  }
+  return out;
+}
+
+// The 18 significant digits of v > 0 (finite) and its decimal exponent E,
+// with v ~ 0.d1d2...d18 x 10^E. to_chars with 17 digits after the point of
+// the scientific form gives exactly 18 digits rounded to nearest, and it
+// never looks at the locale.
+void EighteenDigits(double v, std::string& digits, int& exponent) {
+  char buf[64];
+  const auto result = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 17);
+  const std::string_view text(buf, static_cast<std::size_t>(result.ptr - buf));
+  // text: d.ddddddddddddddddde[+-]XX
+  digits.assign(1, text[0]);
+  const std::size_t e = text.find('e');
+  digits.append(text.substr(2, e - 2));
+  int exp10 = 0;
+  const char* first = text.data() + e + 1;
+  if (*first == '+') ++first;
+  std::from_chars(first, text.data() + text.size(), exp10);
+  exponent = exp10 + 1;
+}
+
+// Exponent form for values beyond the fixed-point range: the kept digits
+// as d[.ddd]E+XX, which ParseReal reads back.
+std::string ExponentText(bool negative, const std::string& digits, int exponent) {
+  std::string out = negative ? "-" : "";
+  out.push_back(digits[0]);
+  if (digits.size() > 1) {
+    out.push_back('.');
+    out.append(digits, 1);
+  }
+  const int e = exponent - 1;
+  out.push_back('E');
+  out.push_back(e < 0 ? '-' : '+');
+  out += std::to_string(std::abs(e));
+  return out;
+}
+
 }  // namespace
 
 std::optional<double> ParseNumber(std::string_view text) { return ParseSignedDecimal(text, false); }
@@ -113,6 +158,58 @@ std::optional<std::int32_t> ParseInteger(std::string_view text) {
   }
   if (!negative && magnitude == kLimit) return std::nullopt;
   return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+}
+
+std::string FixedPointText(double x, int decimals, int precision) {
+  precision = std::clamp(precision, 2, 18);
+  decimals = std::clamp(decimals, 0, 18);
+  if (std::isnan(x)) return "NAN";
+  if (std::isinf(x)) return x < 0 ? "-INF" : "INF";
+  if (x == 0) return ZeroText(decimals);
+
+  std::string digits;
+  int exponent = 0;
+  EighteenDigits(std::fabs(x), digits, exponent);
+
+  const int n = std::min(exponent + decimals, precision);
+  if (n < 0) return ZeroText(decimals);
+  if (n < 18) {
+    const bool round_up = digits[static_cast<std::size_t>(n)] >= '5';
+    digits.resize(static_cast<std::size_t>(n));
+    if (round_up) {
+      int i = n - 1;
+      while (i >= 0 && digits[static_cast<std::size_t>(i)] == '9') {
+        digits[static_cast<std::size_t>(i)] = '0';
+        --i;
+      }
+      if (i >= 0) {
+        ++digits[static_cast<std::size_t>(i)];
+      } else {
+        digits.insert(digits.begin(), '1');
+        ++exponent;
+      }
+    }
+  }
+  while (!digits.empty() && digits.back() == '0') digits.pop_back();
+  if (digits.empty()) return ZeroText(decimals);
+
+  const bool negative = x < 0;
+  if (exponent > precision) return ExponentText(negative, digits, exponent);
+
+  const auto digit_at = [&](int index) {  // 0-based index into d1 d2 ...
+    return index >= 0 && index < static_cast<int>(digits.size()) ? digits[static_cast<std::size_t>(index)] : '0';
+  };
+  std::string out = negative ? "-" : "";
+  if (exponent <= 0) {
+    out.push_back('0');
+  } else {
+    for (int i = 0; i < exponent; ++i) out.push_back(digit_at(i));
+  }
+  if (decimals > 0) {
+    out.push_back('.');
+    for (int j = 0; j < decimals; ++j) out.push_back(digit_at(exponent + j));
+  }
+  return out;
 }
 
 }  // namespace platform

@@ -1,11 +1,13 @@
 #pragma once
-// Text-to-number conversions. All use "." as the decimal separator whatever
-// the locale (the C library's locale follows the user's once QApplication
-// exists, so strtod, printf and std::stod must never be used for values).
-// Every conversion is total: a finite value, or std::nullopt.
+// Conversions between text and numbers. All use "." as the decimal
+// separator whatever the locale (the C library's locale follows the user's
+// once QApplication exists, so strtod, printf and std::stod must never be
+// used for values). Every conversion is total: a finite value or
+// std::nullopt, and every value has a text.
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -32,5 +34,14 @@ std::optional<double> ParseReal(std::string_view text);
 // number, not even a blank.
 //   " 12", "-1", "+7", "$1F", "-0x10" -> value;  "", "  ", "12 ", "1.0", "2147483648" -> none
 std::optional<std::int32_t> ParseInteger(std::string_view text);
+
+// Fixed-point text of x with the given decimals (0..18): |x| is taken to 18
+// significant digits, then rounded half away from zero at the last of
+// min(integer digits + decimals, precision) digits; precision is limited to
+// 2..18. A result of zero has no sign. Values of 10^precision or more are
+// written in an exponent form ("1.5E+20"); non-finite values as "NAN",
+// "INF", "-INF".
+//   (0.125, 2) "0.13"; (-0.125, 2) "-0.13"; (2.5, 0) "3"; (-0.004, 2) "0.00"
+std::string FixedPointText(double x, int decimals, int precision = 18);
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/text.h"
 
+#include <algorithm>
 #include <array>
 
 namespace platform {
@@ -111,6 +112,17 @@ std::size_t ByteOffsetOfChar(std::string_view utf8, std::int64_t n) {
   return utf8.size();
 }
 
+constexpr int kPadLimit = 1000;
+
+std::string PadWith(std::string_view text, int width, char fill) {
+  const std::int64_t length = CharLength(text);
+  const std::int64_t target = std::min<std::int64_t>(width, kPadLimit);
+  std::string out;
+  if (length < target) out.assign(static_cast<std::size_t>(target - length), fill);
+  out.append(text);
+  return out;
+}
+
 }  // namespace
 
 std::string Cp1251ToUtf8(std::string_view bytes) {
@@ -167,5 +179,9 @@ std::string CharColumns(std::string_view utf8, std::int64_t first, std::int64_t 
   const std::size_t end = ByteOffsetOfChar(utf8, last);
   return std::string(utf8.substr(begin, end - begin));
 }
+
+std::string PadLeft(std::string_view text, int width) { return PadWith(text, width, ' '); }
+
+std::string PadLeftZeros(std::string_view text, int width) { return PadWith(text, width, '0'); }
 
 }  // namespace platform

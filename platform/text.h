@@ -36,4 +36,11 @@ std::string CharRight(std::string_view utf8, std::int64_t n);
 // cut short, one starting past the end is "".
 std::string CharColumns(std::string_view utf8, std::int64_t first, std::int64_t last);
 
+// Puts blanks in front of the text until it is width characters long, but
+// never beyond 1000 characters; never cuts.
+std::string PadLeft(std::string_view text, int width);
+
+// The same with "0" characters (on the whole text: "-5" to 3 gives "0-5").
+std::string PadLeftZeros(std::string_view text, int width);
+
 }  // namespace platform

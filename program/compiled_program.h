@@ -1,6 +1,8 @@
 #pragma once
 // The test program as runs and analyzers see it: 48 compiled steps in
-// parallel arrays, rebuilt from the step rows on every refresh pass.
+// parallel arrays (the analyzers' step record program of
+// link/step_record_program.h, and each step's description), rebuilt from
+// the step rows on every refresh pass.
 //
 // Step index = row number - 1. Values are in A, W, ohm, V and s. A value that
 // failed its check is stored as 0.0; an optional value left empty is stored as
@@ -10,12 +12,9 @@
 #include <cstdint>
 #include <string>
 
+#include "link/step_record_program.h"
+
 namespace station {
-
-// The longest time a step record carries, s.
-inline constexpr double kMaxStepSeconds = 28147497.0;
-
-inline constexpr int kStepRowCount = 48;
 
 enum StepTypeCode : std::uint8_t {
   StepNop = 0,
@@ -82,18 +81,7 @@ struct CompiledStep {
   bool operator==(const CompiledStep&) const = default;
 };
 
-struct CompiledProgram {
-  std::array<std::uint8_t, kStepRowCount> StepType{};
-  std::array<double, kStepRowCount> StepSetpoint{};
-  std::array<double, kStepRowCount> StepEndValue{};
-  std::array<double, kStepRowCount> StepDuration{};
-  std::array<double, kStepRowCount> StepPulse2Duration{};
-  std::array<double, kStepRowCount> StepExtraValue{};
-  std::array<double, kStepRowCount> StepTotalDuration{};
-  std::array<std::uint8_t, kStepRowCount> StepDUFlag{};
-  std::array<std::uint8_t, kStepRowCount> StepESRPeriod{};
-  std::array<std::uint8_t, kStepRowCount> StepESRDuration{};
-  std::array<std::uint8_t, kStepRowCount> StepIRange{};
+struct CompiledProgram : StepRecordProgram {
   std::array<std::string, kStepRowCount> StepDescription{};
 
   // Writes / reads the entry of step index 0..47.

@@ -5,12 +5,11 @@
 
 #include <cstdlib>
 
-#include "app/settings_codec.h"
-#include "app/settings_file.h"
 #include "platform/files.h"
+#include "platform/settings_codec.h"
+#include "platform/text.h"
 #include "platform/text_files.h"
 #include "program/step_texts.h"
-#include "run/formatting.h"
 
 namespace station {
 
@@ -43,7 +42,7 @@ std::array<ProgramBlockEntry, kProgramBlockLineCount> BuildLayout() {
   std::size_t k = 0;
   for (const Column& c : columns) {
     for (int row = 1; row <= kProgramBlockRowCount; ++row) {
-      layout[k++] = ProgramBlockEntry{c.encoding, c.prefix + PadLeftZeros(std::to_string(row), 2), c.designValue};
+      layout[k++] = ProgramBlockEntry{c.encoding, c.prefix + platform::PadLeftZeros(std::to_string(row), 2), c.designValue};
     }
   }
   layout[k++] = ProgramBlockEntry{Enc::Text, "Edit_ClkSt", "10"};
@@ -54,14 +53,14 @@ std::array<ProgramBlockEntry, kProgramBlockLineCount> BuildLayout() {
   return layout;
 }
 
-constexpr Bilingual kSaveFailed = {"  Test program file could not be saved!",
+constexpr platform::Bilingual kSaveFailed = {"  Test program file could not be saved!",
                                    "  Файл программы тестирования сохранить не удалось!"};
-constexpr Bilingual kOpenFailed = {"  Test program file could not be opened!",
+constexpr platform::Bilingual kOpenFailed = {"  Test program file could not be opened!",
                                    "  Файл программы тестирования не удалось открыть!"};
 
 // The message in the language the selector shows (none when it shows
 // neither).
-void ShowMessage(const ISettingsControls& controls, platform::IMessages& messages, const Bilingual& message) {
+void ShowMessage(const platform::INamedControls& controls, platform::IMessages& messages, const platform::Bilingual& message) {
   platform::ShowInLanguage(messages, controls.ItemText("ComboBLang"), message.en, message.ru);
 }
 
@@ -94,14 +93,14 @@ int StepTypeItemIndex(int row, StepTypeCode code) {
   return -1;
 }
 
-ProgramBlock GatherProgramBlock(const ISettingsControls& controls) {
+ProgramBlock GatherProgramBlock(const platform::INamedControls& controls) {
   ProgramBlock block;
   for (std::size_t k = 0; k < block.size(); ++k) {
     const ProgramBlockEntry& e = ProgramBlockLayout()[k];
     switch (e.encoding) {
-      case Enc::Index: block[k] = FormatSettingsInteger(controls.ItemIndex(e.control)); break;
-      case Enc::Flag: block[k] = FormatSettingsFlag(controls.Checked(e.control)); break;
-      case Enc::Text: block[k] = SettingsTextLine(controls.EditText(e.control)); break;
+      case Enc::Index: block[k] = platform::FormatSettingsInteger(controls.ItemIndex(e.control)); break;
+      case Enc::Flag: block[k] = platform::FormatSettingsFlag(controls.Checked(e.control)); break;
+      case Enc::Text: block[k] = platform::SettingsTextLine(controls.EditText(e.control)); break;
     }
   }
   return block;
@@ -117,7 +116,7 @@ ProgramBlockParse ParseProgramBlock(const std::vector<std::string>& lines) {
       result.plan.text[i] = line;
       continue;
     }
-    const std::optional<std::int32_t> n = ParseSettingsInteger(line);
+    const std::optional<std::int32_t> n = platform::ParseSettingsInteger(line);
     if (!n) {
       result.failedLine = k;
       return result;
@@ -127,7 +126,7 @@ ProgramBlockParse ParseProgramBlock(const std::vector<std::string>& lines) {
   return result;
 }
 
-void ApplyProgramBlock(const ProgramBlockPlan& plan, ISettingsControls& controls) {
+void ApplyProgramBlock(const ProgramBlockPlan& plan, platform::INamedControls& controls) {
   for (std::size_t k = 0; k < kProgramBlockLineCount; ++k) {
     const ProgramBlockEntry& e = ProgramBlockLayout()[k];
     switch (e.encoding) {
@@ -151,7 +150,7 @@ bool WriteProgramFile(const std::string& path, const std::string& bytes) {
 }
 
 ProgramFileResult SaveProgramFile(ProgramFileState& state, const std::optional<std::string>& chosen,
-                                  const ISettingsControls& controls, platform::IMessages& messages) {
+                                  const platform::INamedControls& controls, platform::IMessages& messages) {
   state.ProgramFilePath = chosen.value_or("");
   if (state.ProgramFilePath.empty()) return {ProgramFileOutcome::Cancelled};
   const ProgramBlock block = GatherProgramBlock(controls);
@@ -165,7 +164,7 @@ ProgramFileResult SaveProgramFile(ProgramFileState& state, const std::optional<s
 }
 
 ProgramFileResult LoadProgramFile(ProgramFileState& state, const std::optional<std::string>& chosen,
-                                  ISettingsControls& controls, platform::IMessages& messages) {
+                                  platform::INamedControls& controls, platform::IMessages& messages) {
   state.ProgramFilePath = chosen.value_or("");
   if (state.ProgramFilePath.empty()) return {ProgramFileOutcome::Cancelled};
   if (!state.MemoPrg.LoadFile(state.ProgramFilePath)) {

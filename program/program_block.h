@@ -22,12 +22,11 @@
 #include <vector>
 
 #include "platform/messages.h"
+#include "platform/named_controls.h"
 #include "program/compiled_program.h"
 #include "program/program_file_state.h"
 
 namespace station {
-
-class ISettingsControls;
 
 inline constexpr int kProgramBlockLineCount = 537;
 inline constexpr int kProgramBlockRowCount = kStepRowCount;
@@ -80,7 +79,7 @@ int StepTypeItemIndex(int row, StepTypeCode code);
 
 // The block as the controls hold it now. Nothing is checked: invalid and
 // hidden values are taken as they stand.
-ProgramBlock GatherProgramBlock(const ISettingsControls& controls);
+ProgramBlock GatherProgramBlock(const platform::INamedControls& controls);
 
 // Values of a block read from lines, ready to be applied: per line the
 // converted integer (index and flag lines) or the text (text lines).
@@ -106,7 +105,7 @@ ProgramBlockParse ParseProgramBlock(const std::vector<std::string>& lines);
 // Puts every line into its control in block order: an index as the list's
 // selected item (one outside the items selects nothing), a flag sets the box
 // when not 0, a text becomes the edit's text whole, beyond its typing limit.
-void ApplyProgramBlock(const ProgramBlockPlan& plan, ISettingsControls& controls);
+void ApplyProgramBlock(const ProgramBlockPlan& plan, platform::INamedControls& controls);
 
 // ---- The program file operations, after the dialog has closed -------------
 // `chosen` is the path confirmed in the dialog, none when it was cancelled.
@@ -136,7 +135,7 @@ bool WriteProgramFile(const std::string& path, const std::string& bytes);
 // a cancel); MemoPrg := the block gathered from the controls; the file is
 // written, or "  Test program file could not be saved!" is shown.
 ProgramFileResult SaveProgramFile(ProgramFileState& state, const std::optional<std::string>& chosen,
-                                  const ISettingsControls& controls, platform::IMessages& messages);
+                                  const platform::INamedControls& controls, platform::IMessages& messages);
 
 // The Load button after OpenDialogPrg: ProgramFilePath := the path ("" after
 // a cancel); the file's whole text goes into MemoPrg (CR LF, LF or CR line
@@ -144,6 +143,6 @@ ProgramFileResult SaveProgramFile(ProgramFileState& state, const std::optional<s
 // cannot be read, or whose block does not convert, shows
 // "  Test program file could not be opened!" and changes no control.
 ProgramFileResult LoadProgramFile(ProgramFileState& state, const std::optional<std::string>& chosen,
-                                  ISettingsControls& controls, platform::IMessages& messages);
+                                  platform::INamedControls& controls, platform::IMessages& messages);
 
 }  // namespace station

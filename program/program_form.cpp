@@ -5,7 +5,7 @@
 
 #include "app/form_widgets.h"
 #include "app/main_form.h"
-#include "app/settings_controls_form.h"
+#include "settings/settings_controls_form.h"
 #include "program/program_block.h"
 
 namespace {

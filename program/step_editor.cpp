@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "platform/numbers.h"
-#include "run/formatting.h"
+#include "platform/text.h"
 
 namespace station {
 
@@ -24,25 +24,25 @@ constexpr RowControl kEditableControls[] = {kTypeCombo, kEdit1,       kEdit2,   
                                             kIRangeCombo, kEsrPeriodCombo, kEsrPulseCombo};
 
 // Captions.
-constexpr Bilingual kCapTo{"to", "до"};
-constexpr Bilingual kCapOr{"or", "или"};
-constexpr Bilingual kCapFrom{"from", "от"};
-constexpr Bilingual kCapFor{"for", "на"};
-constexpr Bilingual kCapAnd{"and", "и"};
-constexpr Bilingual kCapBetween{"between", "между"};
+constexpr platform::Bilingual kCapTo{"to", "до"};
+constexpr platform::Bilingual kCapOr{"or", "или"};
+constexpr platform::Bilingual kCapFrom{"from", "от"};
+constexpr platform::Bilingual kCapFor{"for", "на"};
+constexpr platform::Bilingual kCapAnd{"and", "и"};
+constexpr platform::Bilingual kCapBetween{"between", "между"};
 
 // Description fragments.
-constexpr Bilingual kTo{" to ", " до "};
-constexpr Bilingual kOr{" or ", " или "};
-constexpr Bilingual kDuring{" during ", " в течение "};
-constexpr Bilingual kOrMinusDU{" or -dU ", " или -dU "};
-constexpr Bilingual kFrom{" from ", " от "};
-constexpr Bilingual kFor{" for ", " на "};
-constexpr Bilingual kAnd{" and ", " и "};
-constexpr Bilingual kEsrPeriodHead{". Period ESR: ", ". Период ESR: "};
-constexpr Bilingual kEsrPulseHead{". Duration ESR: ", ". Длительность ESR: "};
-constexpr Bilingual kEsrNotMeasured{". ESR: Not meas.", ". ESR: Не измер."};
-constexpr Bilingual kCurrentRangeHead{". Current range: ", ". Диапазон тока: "};
+constexpr platform::Bilingual kTo{" to ", " до "};
+constexpr platform::Bilingual kOr{" or ", " или "};
+constexpr platform::Bilingual kDuring{" during ", " в течение "};
+constexpr platform::Bilingual kOrMinusDU{" or -dU ", " или -dU "};
+constexpr platform::Bilingual kFrom{" from ", " от "};
+constexpr platform::Bilingual kFor{" for ", " на "};
+constexpr platform::Bilingual kAnd{" and ", " и "};
+constexpr platform::Bilingual kEsrPeriodHead{". Period ESR: ", ". Период ESR: "};
+constexpr platform::Bilingual kEsrPulseHead{". Duration ESR: ", ". Длительность ESR: "};
+constexpr platform::Bilingual kEsrNotMeasured{". ESR: Not meas.", ". ESR: Не измер."};
+constexpr platform::Bilingual kCurrentRangeHead{". Current range: ", ". Диапазон тока: "};
 
 struct Range {
   double lo;
@@ -80,7 +80,7 @@ std::string_view SelectedAfterRewrite(const ComboInput& combo, ItemTexts wanted)
 }
 
 // A row's description begins with its number padded to two characters.
-std::string DescriptionPrefix(int row) { return PadLeft(std::to_string(row), 2); }
+std::string DescriptionPrefix(int row) { return platform::PadLeft(std::to_string(row), 2); }
 
 // Minus the magnitude; a zero stays a plain 0.
 double NegatedMagnitude(double v) { return v == 0.0 ? 0.0 : -std::fabs(v); }
@@ -101,7 +101,7 @@ class RowCompiler {
  private:
   double Param(ModelParameter p) const { return ctx_.ModelParameters[p]; }
   int N() const { return ctx_.ParallelCount; }
-  bool Texts() const { return lang_ != UiLanguage::None; }
+  bool Texts() const { return lang_ != platform::UiLanguage::None; }
   Range StepTime() const { return {Param(ModelMinStepDuration), kMaxStepSeconds}; }
   Range ImpulseTime() const { return {Param(ModelMinImpulseDuration), kMaxStepSeconds}; }
   Range Bounds(Limit limit) const;
@@ -113,7 +113,7 @@ class RowCompiler {
   // ESR label and period combo shown with one analyzer, the pulse combo only
   // while a period is chosen; all three hidden in parallel work.
   void EsrControlsRule();
-  void SetCaption(RowSide s, RowControl c, Bilingual text) const {
+  void SetCaption(RowSide s, RowControl c, platform::Bilingual text) const {
     if (Texts()) s.view[c].caption = std::string(text(lang_));
   }
   void SetUnits(RowSide s, int slot, UnitList list) const {
@@ -154,7 +154,7 @@ class RowCompiler {
 
   int row_;
   const EditorContext& ctx_;
-  UiLanguage lang_;
+  platform::UiLanguage lang_;
   StepRowOutput& out_;
   CompiledStep& step_;
   RowSide self_;
@@ -258,7 +258,7 @@ struct LevelStepDef {
   Limit limit2;
   bool minus_du;         // -dU box and caption 3
   bool esr;
-  Bilingual head;
+  platform::Bilingual head;
 };
 
 constexpr LevelStepDef kLevelSteps[] = {
@@ -351,8 +351,8 @@ void RowCompiler::TimeStep(StepTypeCode code) {
   step_.StepSetpoint = Mandatory(s, 0, UnitList::Time, StepTime()).v;
 
   if (!Texts()) return;
-  constexpr Bilingual kRest{". Rest ", ". Релаксация "};
-  constexpr Bilingual kLogger{". Logger U ", ". Самописец U "};
+  constexpr platform::Bilingual kRest{". Rest ", ". Релаксация "};
+  constexpr platform::Bilingual kLogger{". Logger U ", ". Самописец U "};
   std::string text = DescriptionPrefix(row_);
   text += (code == StepRest ? kRest : kLogger)(lang_);
   text += Quoted(s, 0, UnitList::Time);
@@ -365,7 +365,7 @@ struct ScanStepDef {
   StepTypeCode code;
   UnitList rate;
   UnitList value;
-  Bilingual head;
+  platform::Bilingual head;
 };
 
 constexpr ScanStepDef kScanSteps[] = {
@@ -458,7 +458,7 @@ struct ImpulseStepDef {
   UnitList level;
   Limit limit;
   Measure measure;
-  Bilingual head;
+  platform::Bilingual head;
 };
 
 constexpr ImpulseStepDef kImpulseSteps[] = {
@@ -523,10 +523,10 @@ void RowCompiler::ImpulseStep(StepTypeCode code) {
 struct TableStepDef {
   StepTypeCode code;
   ProfileTableView EditorContext::*table;
-  Bilingual between;   // I, P: both bounds; R: end voltage
-  Bilingual not_less;  // I, P: lower bound only
-  Bilingual no_more;   // I, P: upper bound only
-  Bilingual alone;     // no bound
+  platform::Bilingual between;   // I, P: both bounds; R: end voltage
+  platform::Bilingual not_less;  // I, P: lower bound only
+  platform::Bilingual no_more;   // I, P: upper bound only
+  platform::Bilingual alone;     // no bound
 };
 
 constexpr TableStepDef kTableSteps[] = {
@@ -609,11 +609,11 @@ StepRowOutput UpdateStepRow(int row, const PrevTypeCombo& prev, const RowInputs&
                             const EditorContext& ctx) {
   StepRowOutput out;
   RowView& v = out.view;
-  const UiLanguage lang = ctx.language;
+  const platform::UiLanguage lang = ctx.language;
 
   // The row's lists and the "for" caption in the chosen language.
   const ItemTexts type_items = TypeListItems(lang, row);
-  if (lang != UiLanguage::None) {
+  if (lang != platform::UiLanguage::None) {
     v[kTypeCombo].items = RewriteList(in.type.items, type_items);
     v[kEsrPeriodCombo].items = RewriteList(in.esr_period.items, EsrPeriodItems(lang));
     v[kEsrPulseCombo].items = RewriteList(in.esr_pulse.items, EsrPulseItems(lang));

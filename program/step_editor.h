@@ -89,7 +89,7 @@ struct ProfileTableView {
 
 // Everything else the call reads.
 struct EditorContext {
-  UiLanguage language = UiLanguage::English;
+  platform::UiLanguage language = platform::UiLanguage::English;
   bool GroupLinked = false;
   std::uint8_t GroupMode = ModeNoConnection;
   std::int32_t SlaveRecordsWaiting = 0;

@@ -16,7 +16,7 @@ ComboInput DesignCombo(ItemTexts items, int index) {
 StepRowControls DesignStepRow(int row) {
   StepRowControls r;
   RowInputs& in = r.in;
-  in.type = DesignCombo(TypeListItems(UiLanguage::English, row), 0);
+  in.type = DesignCombo(TypeListItems(platform::UiLanguage::English, row), 0);
   for (int i = 0; i < 3; ++i) {
     in.edit[i] = std::string(kDesignEditText);
     in.unit[i].items.assign(kUnitItemCount, std::string());
@@ -24,8 +24,8 @@ StepRowControls DesignStepRow(int row) {
   }
   in.du_checked = false;
   in.irange = DesignCombo(kDesignCurrentRangeItems, 0);
-  in.esr_period = DesignCombo(EsrPeriodItems(UiLanguage::English), kDesignEsrPeriodIndex);
-  in.esr_pulse = DesignCombo(EsrPulseItems(UiLanguage::English), kDesignEsrPulseIndex);
+  in.esr_period = DesignCombo(EsrPeriodItems(platform::UiLanguage::English), kDesignEsrPeriodIndex);
+  in.esr_pulse = DesignCombo(EsrPulseItems(platform::UiLanguage::English), kDesignEsrPulseIndex);
 
   r[kTypeCombo].shown = true;
   r[kForLabel].caption = std::string(kForCaption.en);

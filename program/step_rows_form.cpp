@@ -73,7 +73,7 @@ int SetColor(QWidget* w, platform::Color color) {
 
 }  // namespace
 
-QWidget* StepRowWidget(const ::StepRowControls& r, RowControl control) {
+QWidget* StepRowWidget(const ::StepRowWidgets& r, RowControl control) {
   switch (control) {
     case station::kTypeCombo:
       return r.ComboBMdStp;
@@ -113,7 +113,7 @@ QWidget* StepRowWidget(const ::StepRowControls& r, RowControl control) {
   return nullptr;
 }
 
-station::StepRowControls ReadStepRow(const ::StepRowControls& r) {
+station::StepRowControls ReadStepRow(const ::StepRowWidgets& r) {
   station::StepRowControls row;
   station::RowInputs& in = row.in;
   ReadCombo(r.ComboBMdStp, in.type);
@@ -144,7 +144,7 @@ station::StepRows ReadStepRows(const TMF& MF) {
   return rows;
 }
 
-int ApplyRowViewToWidgets(const station::RowView& view, const ::StepRowControls& r) {
+int ApplyRowViewToWidgets(const station::RowView& view, const ::StepRowWidgets& r) {
   int n = 0;
   for (int c = 0; c < station::kRowControlCount; ++c) {
     const station::ControlView& v = view.controls[static_cast<std::size_t>(c)];

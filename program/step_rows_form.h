@@ -15,22 +15,22 @@
 
 class QWidget;
 class TMF;
-struct StepRowControls;  // the 17 widgets of one row (app/main_form.h)
+struct StepRowWidgets;  // the 17 widgets of one row (app/main_form.h)
 
 // The widget of one of a row's 17 controls.
-QWidget* StepRowWidget(const ::StepRowControls& row, station::RowControl control);
+QWidget* StepRowWidget(const ::StepRowWidgets& row, station::RowControl control);
 
 // What a row's widgets hold: the combos' item texts and selected indexes,
 // the edit texts, the -dU box's state, and each control's own shown and
 // enabled flags and caption (labels and the -dU box). Colours are not read:
 // no call depends on them, and the mirror keeps clWindow.
-station::StepRowControls ReadStepRow(const ::StepRowControls& row);
+station::StepRowControls ReadStepRow(const ::StepRowWidgets& row);
 station::StepRows ReadStepRows(const TMF& MF);
 
 // Puts on a row's widgets what a view sets, each property only where the
 // widget does not already hold it; returns the number of properties changed.
 // An item change outside a list's items is left out (lists never grow).
-int ApplyRowViewToWidgets(const station::RowView& view, const ::StepRowControls& row);
+int ApplyRowViewToWidgets(const station::RowView& view, const ::StepRowWidgets& row);
 
 // The step rows' part of a refresh pass: reads the 48 rows, calls
 // UpdateStepRow for rows 1 to 48 in order (CompileStepRows), puts each row's

@@ -78,21 +78,15 @@ constexpr std::array<std::array<SV, 2>, 4> kRangeItems = {{
 }};
 
 template <std::size_t N>
-ItemTexts ByLanguage(UiLanguage lang, const std::array<SV, N>& en, const std::array<SV, N>& ru) {
-  if (lang == UiLanguage::English) return en;
-  if (lang == UiLanguage::Russian) return ru;
+ItemTexts ByLanguage(platform::UiLanguage lang, const std::array<SV, N>& en, const std::array<SV, N>& ru) {
+  if (lang == platform::UiLanguage::English) return en;
+  if (lang == platform::UiLanguage::Russian) return ru;
   return {};
 }
 
 }  // namespace
 
-UiLanguage UiLanguageFromSelector(std::string_view selector_text) {
-  if (selector_text == platform::kEnglish) return UiLanguage::English;
-  if (selector_text == platform::kRussian) return UiLanguage::Russian;
-  return UiLanguage::None;
-}
-
-ItemTexts TypeListItems(UiLanguage lang, int row) {
+ItemTexts TypeListItems(platform::UiLanguage lang, int row) {
   if (RowOffersImpulses(row)) return ByLanguage(lang, kTypeEn, kTypeRu);
   return ByLanguage(lang, kTypeShortEn, kTypeShortRu);
 }
@@ -103,9 +97,9 @@ StepTypeCode TypeCodeOfItem(int row, int index) {
   return kShortListCodes[static_cast<std::size_t>(index)];
 }
 
-std::string_view StepTypeText(StepTypeCode code, UiLanguage lang) {
+std::string_view StepTypeText(StepTypeCode code, platform::UiLanguage lang) {
   const std::size_t i = code < kStepTypeCount ? code : 0;
-  return Bilingual{kTypeEn[i], kTypeRu[i]}(lang);
+  return platform::Bilingual{kTypeEn[i], kTypeRu[i]}(lang);
 }
 
 std::optional<StepTypeCode> StepTypeOfText(std::string_view text) {
@@ -120,10 +114,10 @@ bool IsImpulseTypeText(std::string_view text) {
   return code && *code >= StepImpulsesI && *code <= StepImpulsesR;
 }
 
-ItemTexts EsrPeriodItems(UiLanguage lang) { return ByLanguage(lang, kEsrPeriodEn, kEsrPeriodRu); }
-ItemTexts EsrPulseItems(UiLanguage lang) { return ByLanguage(lang, kEsrPulseEn, kEsrPulseRu); }
+ItemTexts EsrPeriodItems(platform::UiLanguage lang) { return ByLanguage(lang, kEsrPeriodEn, kEsrPeriodRu); }
+ItemTexts EsrPulseItems(platform::UiLanguage lang) { return ByLanguage(lang, kEsrPulseEn, kEsrPulseRu); }
 
-ItemTexts UnitItems(UnitList list, UiLanguage lang) {
+ItemTexts UnitItems(UnitList list, platform::UiLanguage lang) {
   const UnitListDef& def = kUnitLists[static_cast<std::size_t>(list)];
   return ByLanguage(lang, def.en, def.ru);
 }

@@ -14,40 +14,25 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/language.h"
 #include "program/compiled_program.h"
 
 namespace station {
 
-// The language of the interface: the text of the language selector,
-// "English" or "Русский"; None while it shows neither (no item selected),
-// and then no text of the rows is touched.
-enum class UiLanguage : std::uint8_t { None, English, Russian };
-UiLanguage UiLanguageFromSelector(std::string_view selector_text);
-
-// A list of item texts; empty for UiLanguage::None.
+// A list of item texts; empty for platform::UiLanguage::None.
 using ItemTexts = std::span<const std::string_view>;
-
-// An English / Russian text pair.
-struct Bilingual {
-  std::string_view en;
-  std::string_view ru;
-  // "" for UiLanguage::None.
-  std::string_view operator()(UiLanguage lang) const {
-    return lang == UiLanguage::English ? en : lang == UiLanguage::Russian ? ru : std::string_view();
-  }
-};
 
 // Number of items of a row's type list: 20, or 17 in rows 3, 45 and 48,
 // which have no impulse items.
 constexpr int TypeItemCount(int row) { return RowOffersImpulses(row) ? 20 : 17; }
 
 // The type list of a row (20 or 17 items by the row number).
-ItemTexts TypeListItems(UiLanguage lang, int row);
+ItemTexts TypeListItems(platform::UiLanguage lang, int row);
 // The step type an item index of a row's type list stands for; Nop for an
 // index outside the list.
 StepTypeCode TypeCodeOfItem(int row, int index);
 // The type item text of a step type code (Nop for unknown codes).
-std::string_view StepTypeText(StepTypeCode code, UiLanguage lang);
+std::string_view StepTypeText(StepTypeCode code, platform::UiLanguage lang);
 // The step type a type combo's text names, in either language; nothing for
 // any other text ("Nop" / "Нет" included: a Nop row goes by its index).
 std::optional<StepTypeCode> StepTypeOfText(std::string_view text);
@@ -56,11 +41,11 @@ bool IsImpulseTypeText(std::string_view text);
 
 // The ESR period list (index = EsrPeriodCode) and ESR pulse list
 // (index = EsrPulseCode), 16 items each.
-ItemTexts EsrPeriodItems(UiLanguage lang);
-ItemTexts EsrPulseItems(UiLanguage lang);
+ItemTexts EsrPeriodItems(platform::UiLanguage lang);
+ItemTexts EsrPulseItems(platform::UiLanguage lang);
 
 // Caption of the 48 "for" labels.
-inline constexpr Bilingual kForCaption{"for", "на"};
+inline constexpr platform::Bilingual kForCaption{"for", "на"};
 
 // The unit lists of the value edits: 4 items each, with a factor per item
 // index (an empty item has no factor and makes its value invalid).
@@ -76,7 +61,7 @@ enum class UnitList : std::uint8_t {
   ResistanceRate,
 };
 inline constexpr int kUnitItemCount = 4;
-ItemTexts UnitItems(UnitList list, UiLanguage lang);
+ItemTexts UnitItems(UnitList list, platform::UiLanguage lang);
 // Factor of item index 0..3 (0 for an empty item); 1 for no selection (-1)
 // or any other index.
 double UnitFactor(UnitList list, int index);

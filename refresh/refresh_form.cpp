@@ -9,7 +9,7 @@
 station::EditorContext StepEditorContext(const TMF& MF) {
   const station::LinkState& link = MF.Station.Link;
   station::EditorContext ctx;
-  ctx.language = station::UiLanguageFromSelector(MF.UiLanguage());
+  ctx.language = platform::UiLanguageFromSelector(MF.UiLanguage());
   ctx.GroupLinked = link.GroupLinked != 0;
   ctx.GroupMode = link.GroupMode;
   ctx.SlaveRecordsWaiting = link.SlaveRecordsWaiting;

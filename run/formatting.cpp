@@ -16,61 +16,6 @@ namespace station {
 
 namespace {
 
-constexpr int kPadLimit = 1000;
-
-std::string PadWith(std::string_view text, int width, char fill) {
-  const std::int64_t length = platform::CharLength(text);
-  const std::int64_t target = std::min<std::int64_t>(width, kPadLimit);
-  std::string out;
-  if (length < target) out.assign(static_cast<std::size_t>(target - length), fill);
-  out.append(text);
-  return out;
-}
-
-std::string ZeroText(int decimals) {
-  std::string out = "0";
-  if (decimals > 0) {
-    out.push_back('.');
-    out.append(static_cast<std::size_t>(decimals), '0');
-  }
-  return out;
-}
-
-// The 18 significant digits of v > 0 (finite) and its decimal exponent E,
-// with v ~ 0.d1d2...d18 x 10^E. to_chars with 17 digits after the point of
-// the scientific form gives exactly 18 digits rounded to nearest, and it
-// never looks at the locale.
-void EighteenDigits(double v, std::string& digits, int& exponent) {
-  char buf[64];
-  const auto result = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 17);
-  const std::string_view text(buf, static_cast<std::size_t>(result.ptr - buf));
-  // text: d.ddddddddddddddddde[+-]XX
-  digits.assign(1, text[0]);
-  const std::size_t e = text.find('e');
-  digits.append(text.substr(2, e - 2));
-  int exp10 = 0;
-  const char* first = text.data() + e + 1;
-  if (*first == '+') ++first;
-  std::from_chars(first, text.data() + text.size(), exp10);
-  exponent = exp10 + 1;
-}
-
-// Exponent form for values beyond the fixed-point range: the kept digits
-// as d[.ddd]E+XX, which ParseReal reads back.
-std::string ExponentText(bool negative, const std::string& digits, int exponent) {
-  std::string out = negative ? "-" : "";
-  out.push_back(digits[0]);
-  if (digits.size() > 1) {
-    out.push_back('.');
-    out.append(digits, 1);
-  }
-  const int e = exponent - 1;
-  out.push_back('E');
-  out.push_back(e < 0 ? '-' : '+');
-  out += std::to_string(std::abs(e));
-  return out;
-}
-
 struct Band {
   double below;
   int decimals;
@@ -99,9 +44,9 @@ constexpr std::array<Band, 6> kBands9 = {
 template <std::size_t P, std::size_t N>
 std::string FormatFixed(double x, int width, const std::array<Band, P>& positive,
                         const std::array<Band, N>& negative) {
-  if (x == 0 || std::isnan(x)) return PadLeft("0", width);
+  if (x == 0 || std::isnan(x)) return platform::PadLeft("0", width);
   const int decimals = x > 0 ? BandDecimals(positive, x) : BandDecimals(negative, -x);
-  return PadLeft(FixedPointText(x, decimals), width);
+  return platform::PadLeft(platform::FixedPointText(x, decimals), width);
 }
 
 std::string IntegerText(std::int64_t v) { return std::to_string(v); }
@@ -166,73 +111,17 @@ std::string FormatNumericOrClock(double seconds_for_clock, std::optional<TimeFor
   if (!format) return std::string(12, ' ');
   if (*format == TimeFormat::Clock) return FormatDuration(seconds_for_clock);
   const NumericForm& f = forms[static_cast<std::size_t>(*format)];
-  return PadLeft(FixedPointText(value * f.factor, f.decimals, 15), 12);
+  return platform::PadLeft(platform::FixedPointText(value * f.factor, f.decimals, 15), 12);
 }
 
 }  // namespace
-
-std::string PadLeft(std::string_view text, int width) { return PadWith(text, width, ' '); }
-
-std::string PadLeftZeros(std::string_view text, int width) { return PadWith(text, width, '0'); }
-
-std::string FixedPointText(double x, int decimals, int precision) {
-  precision = std::clamp(precision, 2, 18);
-  decimals = std::clamp(decimals, 0, 18);
-  if (std::isnan(x)) return "NAN";
-  if (std::isinf(x)) return x < 0 ? "-INF" : "INF";
-  if (x == 0) return ZeroText(decimals);
-
-  std::string digits;
-  int exponent = 0;
-  EighteenDigits(std::fabs(x), digits, exponent);
-
-  const int n = std::min(exponent + decimals, precision);
-  if (n < 0) return ZeroText(decimals);
-  if (n < 18) {
-    const bool round_up = digits[static_cast<std::size_t>(n)] >= '5';
-    digits.resize(static_cast<std::size_t>(n));
-    if (round_up) {
-      int i = n - 1;
-      while (i >= 0 && digits[static_cast<std::size_t>(i)] == '9') {
-        digits[static_cast<std::size_t>(i)] = '0';
-        --i;
-      }
-      if (i >= 0) {
-        ++digits[static_cast<std::size_t>(i)];
-      } else {
-        digits.insert(digits.begin(), '1');
-        ++exponent;
-      }
-    }
-  }
-  while (!digits.empty() && digits.back() == '0') digits.pop_back();
-  if (digits.empty()) return ZeroText(decimals);
-
-  const bool negative = x < 0;
-  if (exponent > precision) return ExponentText(negative, digits, exponent);
-
-  const auto digit_at = [&](int index) {  // 0-based index into d1 d2 ...
-    return index >= 0 && index < static_cast<int>(digits.size()) ? digits[static_cast<std::size_t>(index)] : '0';
-  };
-  std::string out = negative ? "-" : "";
-  if (exponent <= 0) {
-    out.push_back('0');
-  } else {
-    for (int i = 0; i < exponent; ++i) out.push_back(digit_at(i));
-  }
-  if (decimals > 0) {
-    out.push_back('.');
-    for (int j = 0; j < decimals; ++j) out.push_back(digit_at(exponent + j));
-  }
-  return out;
-}
 
 std::string FormatFixed6(double x) { return FormatFixed(x, 6, kBands6, kBands5); }
 std::string FormatFixed7(double x) { return FormatFixed(x, 7, kBands7, kBands6); }
 std::string FormatFixed8(double x) { return FormatFixed(x, 8, kBands8, kBands7); }
 std::string FormatFixed9(double x) { return FormatFixed(x, 9, kBands9, kBands8); }
 
-std::string FormatOneDecimal6(double x) { return PadLeft(FixedPointText(x, 1), 6); }
+std::string FormatOneDecimal6(double x) { return platform::PadLeft(platform::FixedPointText(x, 1), 6); }
 
 std::string FormatDuration(double seconds) {
   const double x = (std::isnan(seconds) || seconds < 0) ? 0.0 : seconds;
@@ -240,14 +129,14 @@ std::string FormatDuration(double seconds) {
   const double r = x - 3600.0 * static_cast<double>(h);
   const std::int64_t m = platform::TruncToInt64(r * kMinutesPerSecond);
   const double s = r - static_cast<double>(m) * kSecondsPerMinuteStep;
-  const std::string minutes = PadLeftZeros(IntegerText(m), 2);
+  const std::string minutes = platform::PadLeftZeros(IntegerText(m), 2);
   if (h < 100) {
-    return PadLeft(IntegerText(h), 3) + ":" + minutes + ":" + PadLeftZeros(FixedPointText(s, 2, 10), 5);
+    return platform::PadLeft(IntegerText(h), 3) + ":" + minutes + ":" + platform::PadLeftZeros(platform::FixedPointText(s, 2, 10), 5);
   }
   if (h < 1000) {
-    return PadLeft(IntegerText(h), 4) + ":" + minutes + ":" + PadLeftZeros(FixedPointText(s, 1, 10), 4);
+    return platform::PadLeft(IntegerText(h), 4) + ":" + minutes + ":" + platform::PadLeftZeros(platform::FixedPointText(s, 1, 10), 4);
   }
-  return PadLeft(IntegerText(h), 6) + ":" + minutes + ":" + PadLeftZeros(FixedPointText(s, 0, 10), 2);
+  return platform::PadLeft(IntegerText(h), 6) + ":" + minutes + ":" + platform::PadLeftZeros(platform::FixedPointText(s, 0, 10), 2);
 }
 
 std::optional<TimeFormat> TimeFormatFromIndex(int index) {

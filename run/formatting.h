@@ -3,29 +3,15 @@
 // stands right-aligned in a fixed-width column, and the logger reads its
 // own earlier lines back from those columns, so these texts must be exactly
 // the same on every machine and in every locale. Texts are UTF-8; widths
-// and lengths count characters.
+// and lengths count characters. The primitives under them (PadLeft,
+// PadLeftZeros, FixedPointText) are platform's (platform/text.h,
+// platform/numbers.h).
 
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace station {
-
-// Puts blanks in front of the text until it is width characters long, but
-// never beyond 1000 characters; never cuts.
-std::string PadLeft(std::string_view text, int width);
-
-// The same with "0" characters (on the whole text: "-5" to 3 gives "0-5").
-std::string PadLeftZeros(std::string_view text, int width);
-
-// Fixed-point text of x with the given decimals (0..18): |x| is taken to 18
-// significant digits, then rounded half away from zero at the last of
-// min(integer digits + decimals, precision) digits; precision is limited to
-// 2..18. A result of zero has no sign. Values of 10^precision or more are
-// written in an exponent form ("1.5E+20"); non-finite values as "NAN",
-// "INF", "-INF".
-//   (0.125, 2) "0.13"; (-0.125, 2) "-0.13"; (2.5, 0) "3"; (-0.004, 2) "0.00"
-std::string FixedPointText(double x, int decimals, int precision = 18);
 
 // x right-aligned in a column of 6..9 characters with as many decimals as
 // the column holds (chosen by magnitude bands). 0 and NaN give "0" padded.

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/settings_codec.h"
+#include "platform/settings_codec.h"
+#include "platform/text.h"
 
 namespace station {
 
@@ -25,11 +26,11 @@ RecentRecord RingEntryOf(const MeasurementRecord& r) {
   e.cycle = r.cycle;
   e.step = r.step;
   e.mode = r.mode;
-  e.stepTime = CanonicalSettingsReal(r.stepTime);
-  e.esr = CanonicalSettingsReal(r.esr);
-  e.voltage = CanonicalSettingsReal(r.voltage);
-  e.current = CanonicalSettingsReal(r.current);
-  e.temperature = CanonicalSettingsReal(r.temperature);
+  e.stepTime = platform::CanonicalSettingsReal(r.stepTime);
+  e.esr = platform::CanonicalSettingsReal(r.esr);
+  e.voltage = platform::CanonicalSettingsReal(r.voltage);
+  e.current = platform::CanonicalSettingsReal(r.current);
+  e.temperature = platform::CanonicalSettingsReal(r.temperature);
   e.used = true;
   return e;
 }
@@ -151,8 +152,8 @@ EsrCodes EsrCodesOfStep(const CompiledProgram& program, int step) {
 
 std::string RawLineHead(std::int64_t cycle, int step, std::uint8_t mode, double stepTime, double voltage,
                         double averagedCurrent, double temperature, double esr, std::optional<TimeFormat> format) {
-  std::string head = PadLeft(std::to_string(cycle), 8);
-  head += PadLeft(std::to_string(step + 1), 3);
+  std::string head = platform::PadLeft(std::to_string(cycle), 8);
+  head += platform::PadLeft(std::to_string(step + 1), 3);
   head += StateMnemonic(mode);
   head += FormatTimeColumn(stepTime, format);
   head += FormatFixed7(voltage);
@@ -220,7 +221,7 @@ void LogMeasurementRecord(RecordingContext& c, const MeasurementRecord& record) 
   // 8. A new cycle: the finished one moves to MemoRwRz1, the RAW file name
   // to the new cycle's file when it is recorded, and the header begins the
   // memo (and the file) again.
-  if (LineColumns(L, 1, 8) != PadLeft(std::to_string(cycle), 8)) {
+  if (LineColumns(L, 1, 8) != platform::PadLeft(std::to_string(cycle), 8)) {
     run.MemoRwRz1 = std::move(run.MemoRwRz0);
     if (run.CycleLogged != 0) run.Files.RawFileName = RawFileNameOfCycle(run.Files.RawFileName, cycle);
     WriteRawFileHeader(c, RawHeaderStart::NextCycle);

@@ -17,7 +17,7 @@
 #include "link/analyzers.h"
 #include "program/compiled_program.h"
 #include "run/formatting.h"
-#include "run/measurement_record.h"
+#include "link/measurement_record.h"
 #include "run/result_files.h"
 #include "run/run_state.h"
 

@@ -90,7 +90,7 @@ std::string LimitationLine(ResultFileKind kind, const ResultHeaderInputs& in) {
   return line;
 }
 
-std::string TwoDigits(int v) { return PadLeftZeros(std::to_string(v), 2); }
+std::string TwoDigits(int v) { return platform::PadLeftZeros(std::to_string(v), 2); }
 
 }  // namespace
 
@@ -121,14 +121,14 @@ std::string ResultFileBase(std::string_view chosenName) {
 }
 
 std::string CycleFileName(std::string_view base, std::int64_t cycle) {
-  return std::string(base) + "-" + PadLeftZeros(std::to_string(cycle), kCycleDigits) + std::string(kCycleFileSuffix);
+  return std::string(base) + "-" + platform::PadLeftZeros(std::to_string(cycle), kCycleDigits) + std::string(kCycleFileSuffix);
 }
 
 std::string ClkFileNameOfBase(std::string_view base) { return std::string(base) + "-CLK.txt"; }
 
 std::string RawFileNameOfCycle(std::string_view rawFileName, std::int64_t cycle) {
   const std::int64_t n = platform::CharLength(rawFileName);
-  return platform::CharLeft(rawFileName, n - 12) + PadLeftZeros(std::to_string(cycle), kCycleDigits) +
+  return platform::CharLeft(rawFileName, n - 12) + platform::PadLeftZeros(std::to_string(cycle), kCycleDigits) +
          std::string(kCycleFileSuffix);
 }
 
@@ -249,7 +249,7 @@ std::string FormatDateTimePattern(const platform::LocalDateTime& when, std::stri
     switch (c) {
       case 'd': out += run >= 2 ? TwoDigits(when.day) : std::to_string(when.day); break;
       case 'M': out += run >= 2 ? TwoDigits(when.month) : std::to_string(when.month); break;
-      case 'y': out += run >= 4 ? PadLeftZeros(std::to_string(when.year), 4) : TwoDigits(when.year % 100); break;
+      case 'y': out += run >= 4 ? platform::PadLeftZeros(std::to_string(when.year), 4) : TwoDigits(when.year % 100); break;
       case 'H':
       case 'h': {
         int hour = when.hour;
@@ -298,16 +298,16 @@ std::string ColumnHeading(ResultFileKind kind, std::optional<TimeFormat> format)
   const bool clk = kind == ResultFileKind::Clk;
   // Without a time format the time heading stays blank.
   const std::string_view time = format ? (clk ? kClkTime : kRawTime)[static_cast<std::size_t>(*format)] : "";
-  std::string line = PadLeft("Cycle", 8) + PadLeft("Step", 7) + PadLeft(time, 12);
+  std::string line = platform::PadLeft("Cycle", 8) + platform::PadLeft("Step", 7) + platform::PadLeft(time, 12);
   if (!clk) {
-    line += PadLeft("U,V", 7) + PadLeft("I,A", 7) + PadLeft(std::string("T,").append(kDegreesHeading), 6) +
-            PadLeft("ESR,Ohm", 9) + PadLeft("Q,Ah", 8) + PadLeft("E,Wh", 8);
+    line += platform::PadLeft("U,V", 7) + platform::PadLeft("I,A", 7) + platform::PadLeft(std::string("T,").append(kDegreesHeading), 6) +
+            platform::PadLeft("ESR,Ohm", 9) + platform::PadLeft("Q,Ah", 8) + platform::PadLeft("E,Wh", 8);
     return line;
   }
-  line += PadLeft("Ue,V", 7) + PadLeft("Ie,A", 7) + PadLeft(std::string("Ta,").append(kDegreesHeading), 6) +
-          PadLeft("ESRa,Ohm", 9) + PadLeft("Q,Ah", 8) + PadLeft("E,Wh", 8) + PadLeft("C,F", 9) +
-          PadLeft("ESRc,Ohm", 9) + PadLeft("ESRd,Ohm", 9) + PadLeft("Ilk,A", 6) + PadLeft("EFq,%", 6) +
-          PadLeft("EFe,%", 6);
+  line += platform::PadLeft("Ue,V", 7) + platform::PadLeft("Ie,A", 7) + platform::PadLeft(std::string("Ta,").append(kDegreesHeading), 6) +
+          platform::PadLeft("ESRa,Ohm", 9) + platform::PadLeft("Q,Ah", 8) + platform::PadLeft("E,Wh", 8) + platform::PadLeft("C,F", 9) +
+          platform::PadLeft("ESRc,Ohm", 9) + platform::PadLeft("ESRd,Ohm", 9) + platform::PadLeft("Ilk,A", 6) + platform::PadLeft("EFq,%", 6) +
+          platform::PadLeft("EFe,%", 6);
   return line;
 }
 

@@ -10,7 +10,7 @@
 
 #include "app/form_widgets.h"
 #include "app/main_form.h"
-#include "app/settings_form.h"
+#include "settings/settings_form.h"
 #include "charts/charts_form.h"
 #include "platform/messages.h"
 #include "run/logger.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "link/link_ports.h"
-#include "run/measurement_record.h"
+#include "link/measurement_record.h"
 #include "run/result_files.h"
 
 class TMF;

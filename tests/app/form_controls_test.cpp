@@ -190,7 +190,7 @@ TEST_F(MainFormControls, EachNameIsAControlOfItsKind) {
 
 TEST_F(MainFormControls, FamiliesAreReachedThroughTheirArrays) {
   for (int k = 1; k <= 48; ++k) {
-    const StepRowControls& r = MF.StepRows[static_cast<std::size_t>(k - 1)];
+    const StepRowWidgets& r = MF.StepRows[static_cast<std::size_t>(k - 1)];
     EXPECT_EQ(r.ComboBMdStp->objectName().toStdString(), "ComboBMdStp" + Two(k));
     EXPECT_EQ(r.EditPrm3Stp->objectName().toStdString(), "EditPrm3Stp" + Two(k));
     EXPECT_EQ(r.ComboBESRMdStp->objectName().toStdString(), "ComboBESRMdStp" + Two(k));

@@ -335,7 +335,7 @@ TEST_F(MainFormTest, ControlsStartWithTheirDesignValues) {
     EXPECT_FALSE(t.ButtonFOpnTbl->isEnabled());
   }
   for (int k = 1; k <= 48; ++k) {
-    const StepRowControls& r = MF->StepRows[static_cast<std::size_t>(k - 1)];
+    const StepRowWidgets& r = MF->StepRows[static_cast<std::size_t>(k - 1)];
     EXPECT_EQ(r.ComboBMdStp->count(), (k == 3 || k == 45 || k == 48) ? 17 : 20) << k;
     EXPECT_EQ(r.ComboBMdStp->currentIndex(), 0);
     EXPECT_EQ(r.ComboBESRStp->currentIndex(), 3);

@@ -68,7 +68,7 @@ void ShowLongTexts(TMF& MF) {
     if (auto* b = MF.findChild<QAbstractButton*>(QString::fromLatin1(name))) b->setText(QString::fromUtf8(text));
   }
   // Step rows laid out as the step editor does it, with long texts.
-  auto showRow = [](StepRowControls& r) {
+  auto showRow = [](StepRowWidgets& r) {
     for (QWidget* w : std::initializer_list<QWidget*>{r.EditPrm1Stp, r.ComboBPrm1Stp, r.Label1Stp, r.EditPrm2Stp,
                                                      r.ComboBPrm2Stp, r.Label2Stp, r.EditPrm3Stp, r.ComboBPrm3Stp,
                                                      r.Label3Stp, r.CheckBdUStp, r.LabelESRStp, r.ComboBESRStp,

@@ -65,4 +65,19 @@ TEST(CharHelpers, ColumnsAreOneBasedAndCutShort) {
   EXPECT_EQ(CharColumns("", 1, 8), "");
 }
 
+TEST(PadLeft, PadsNeverCutsAndStopsAt1000) {
+  EXPECT_EQ(PadLeft("abc", 2), "abc");
+  EXPECT_EQ(PadLeft("abc", 3), "abc");
+  EXPECT_EQ(PadLeft("abc", 5), "  abc");
+  EXPECT_EQ(PadLeft("", 3), "   ");
+  EXPECT_EQ(PadLeft("x", 0), "x");
+  EXPECT_EQ(PadLeft("x", -5), "x");
+  EXPECT_EQ(PadLeft("7", 1500), std::string(999, ' ') + "7");
+  EXPECT_EQ(PadLeftZeros("123456789", 8), "123456789");
+  EXPECT_EQ(PadLeftZeros("-5", 3), "0-5");
+  EXPECT_EQ(PadLeftZeros("7", 2), "07");
+  // Widths count characters: a Cyrillic text is not taken for a longer one.
+  EXPECT_EQ(PadLeft("ОК", 4), "  ОК");
+}
+
 }  // namespace

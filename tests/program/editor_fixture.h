@@ -50,7 +50,7 @@ inline ModelParameterTable ModelTable(ModelCode model, int n) {
 }
 
 // A linked, idle group of `n` analyzers of `model`.
-inline EditorContext MakeContext(ModelCode model = KvrM1, int n = 1, UiLanguage lang = UiLanguage::English) {
+inline EditorContext MakeContext(ModelCode model = KvrM1, int n = 1, platform::UiLanguage lang = platform::UiLanguage::English) {
   EditorContext ctx;
   ctx.language = lang;
   ctx.GroupLinked = true;

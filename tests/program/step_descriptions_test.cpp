@@ -9,7 +9,7 @@ struct DescriptionCase {
   int row;
   StepTypeCode type;
   Field f[6];  // 3..5: the impulse second row
-  UiLanguage lang;
+  platform::UiLanguage lang;
   std::string expected;
   int esr_period = 3;  // "5s"
   int esr_pulse = 0;   // "5ms"
@@ -22,7 +22,7 @@ struct DescriptionCase {
 void Check(const DescriptionCase& c) {
   EditorContext ctx = MakeContext(c.model, c.n, c.lang);
   ctx.EditdUText = "10";
-  ctx.ComboBdUText = c.lang == UiLanguage::Russian ? "мВ" : "mV";
+  ctx.ComboBdUText = c.lang == platform::UiLanguage::Russian ? "мВ" : "mV";
   RowInputs in = MakeRow(c.row, c.type, c.f[0], c.f[1], c.f[2]);
   in.esr_period.index = c.esr_period;
   in.esr_pulse.index = c.esr_pulse;
@@ -33,8 +33,8 @@ void Check(const DescriptionCase& c) {
 }
 
 using namespace unit;
-constexpr UiLanguage En = UiLanguage::English;
-constexpr UiLanguage Ru = UiLanguage::Russian;
+constexpr platform::UiLanguage En = platform::UiLanguage::English;
+constexpr platform::UiLanguage Ru = platform::UiLanguage::Russian;
 
 TEST(StepDescriptions, ChargeSteps) {
   const DescriptionCase cases[] = {
@@ -140,7 +140,7 @@ TEST(StepDescriptions, ImpulseSteps) {
 
 TEST(StepDescriptions, NoLanguageNoDescription) {
   for (StepTypeCode type : {StepChargeCC, StepDischargeCV, StepRest, StepScanningU, StepImpulsesI, StepTableR}) {
-    const StepRowOutput out = CompileRow(4, MakeRow(4, type), MakeContext(KvrM1, 1, UiLanguage::None));
+    const StepRowOutput out = CompileRow(4, MakeRow(4, type), MakeContext(KvrM1, 1, platform::UiLanguage::None));
     EXPECT_EQ(out.step.StepType, type);
     EXPECT_EQ(out.step.StepDescription, "") << int(type);
     for (const ControlView& v : out.view.controls) {

@@ -58,7 +58,7 @@ void BM_StepRowsPassLanguageSwitch(benchmark::State& state) {
   ctx.TableI = LoadedTable(-50, 50, 100);
   CompiledProgram program;
   for (auto _ : state) {
-    ctx.language = ctx.language == UiLanguage::English ? UiLanguage::Russian : UiLanguage::English;
+    ctx.language = ctx.language == platform::UiLanguage::English ? platform::UiLanguage::Russian : platform::UiLanguage::English;
     benchmark::DoNotOptimize(CompileStepRows(rows, ctx, program));
   }
 }

@@ -139,10 +139,10 @@ TEST(StepLayout, CaptionsInBothLanguages) {
       {StepTableR, "to", "до", nullptr, nullptr, nullptr, nullptr},
   };
   for (const Case& c : cases) {
-    for (UiLanguage lang : {UiLanguage::English, UiLanguage::Russian, UiLanguage::None}) {
+    for (platform::UiLanguage lang : {platform::UiLanguage::English, platform::UiLanguage::Russian, platform::UiLanguage::None}) {
       const StepRowOutput out = CompileRow(4, MakeRow(4, c.type), MakeContext(KvrM1, 1, lang));
       auto expect = [&](RowControl control, const char* en, const char* ru) {
-        const char* want = lang == UiLanguage::English ? en : lang == UiLanguage::Russian ? ru : nullptr;
+        const char* want = lang == platform::UiLanguage::English ? en : lang == platform::UiLanguage::Russian ? ru : nullptr;
         if (want == nullptr) {
           EXPECT_FALSE(out.view[control].caption.has_value()) << int(c.type) << " " << int(control);
         } else {
@@ -176,7 +176,7 @@ TEST(StepLayout, UnitListsFollowTheType) {
       {StepTableR, {}, L::Voltage, {}},
   };
   for (const Case& c : cases) {
-    for (UiLanguage lang : {UiLanguage::English, UiLanguage::Russian}) {
+    for (platform::UiLanguage lang : {platform::UiLanguage::English, platform::UiLanguage::Russian}) {
       const RowInputs in = MakeRow(4, c.type);
       const StepRowOutput out = CompileRow(4, in, MakeContext(KvrM1, 1, lang));
       const std::optional<UnitList> lists[3] = {c.u1, c.u2, c.u3};
@@ -194,7 +194,7 @@ TEST(StepLayout, UnitListsFollowTheType) {
 }
 
 TEST(StepLayout, ImpulseStepLaysOutItsSecondRow) {
-  const EditorContext ctx = MakeContext(KvrM1, 1, UiLanguage::Russian);
+  const EditorContext ctx = MakeContext(KvrM1, 1, platform::UiLanguage::Russian);
   const RowInputs in = MakeRow(7, StepImpulsesI);
   const RowInputs next = MakeRow(8, StepChargeCC);
   const StepRowOutput out = CompileRow(7, in, ctx, &next);
@@ -205,9 +205,9 @@ TEST(StepLayout, ImpulseStepLaysOutItsSecondRow) {
   EXPECT_FALSE(out.next_view[kTypeCombo].color.has_value());
   EXPECT_EQ(out.next_view[kCaption1].caption, "до");
   EXPECT_EQ(out.next_view[kCaption2].caption, "или");
-  EXPECT_EQ(Applied(next.unit[0], out.next_view[kUnit1]), Texts(UnitItems(UnitList::Time, UiLanguage::Russian)));
-  EXPECT_EQ(Applied(next.unit[1], out.next_view[kUnit2]), Texts(UnitItems(UnitList::Voltage, UiLanguage::Russian)));
-  EXPECT_EQ(Applied(next.unit[2], out.next_view[kUnit3]), Texts(UnitItems(UnitList::Time, UiLanguage::Russian)));
+  EXPECT_EQ(Applied(next.unit[0], out.next_view[kUnit1]), Texts(UnitItems(UnitList::Time, platform::UiLanguage::Russian)));
+  EXPECT_EQ(Applied(next.unit[1], out.next_view[kUnit2]), Texts(UnitItems(UnitList::Voltage, platform::UiLanguage::Russian)));
+  EXPECT_EQ(Applied(next.unit[2], out.next_view[kUnit3]), Texts(UnitItems(UnitList::Time, platform::UiLanguage::Russian)));
   for (RowControl c : kRowControls) EXPECT_FALSE(out.next_view[c].enabled.has_value());
 
   // The second row's own call: its type combo hidden, nothing compiled.

@@ -159,7 +159,7 @@ TEST_F(StepRowsTest, LanguageSwitchKeepsEverySelection) {
   EXPECT_EQ(Row(45).in.type.index, 13);
   EXPECT_EQ(Selected(4, kEsrPeriodCombo), "10s");
 
-  ctx.language = UiLanguage::Russian;
+  ctx.language = platform::UiLanguage::Russian;
   ASSERT_TRUE(Pass().ProgramValid());
   EXPECT_EQ(Row(5).in.type.index, 16);
   EXPECT_EQ(Row(45).in.type.index, 13);
@@ -185,7 +185,7 @@ TEST_F(StepRowsTest, LanguageSwitchKeepsEverySelection) {
   }
 
   // Without a language nothing is rewritten and no description is built.
-  ctx.language = UiLanguage::None;
+  ctx.language = platform::UiLanguage::None;
   Pass();
   EXPECT_EQ(Selected(5, kTypeCombo), "Таблица I");
   EXPECT_EQ(program.StepDescription[3], "");

@@ -97,7 +97,7 @@ TEST(StepTables, VoltageBounds) {
        " 4. Таблица R."},
   };
   for (const Case& c : cases) {
-    for (UiLanguage lang : {UiLanguage::English, UiLanguage::Russian}) {
+    for (platform::UiLanguage lang : {platform::UiLanguage::English, platform::UiLanguage::Russian}) {
       SCOPED_TRACE(c.what);
       EditorContext ctx = MakeContext(KvrM1, 1, lang);
       ctx.TableI = ctx.TableP = LoadedTable(-50, 50, 100);
@@ -110,7 +110,7 @@ TEST(StepTables, VoltageBounds) {
         EXPECT_EQ(out.view[kEdit3].color, c.high_color);
       }
       EXPECT_EQ(out.valid, c.low_color != InvalidFieldColor && c.high_color != InvalidFieldColor);
-      EXPECT_EQ(out.step.StepDescription, lang == UiLanguage::English ? c.en : c.ru);
+      EXPECT_EQ(out.step.StepDescription, lang == platform::UiLanguage::English ? c.en : c.ru);
       EXPECT_EQ(out.step.StepDuration + out.step.StepPulse2Duration + out.step.StepTotalDuration, 0);
       EXPECT_EQ(out.step.StepDUFlag + out.step.StepESRPeriod + out.step.StepESRDuration + out.step.StepIRange, 0);
     }

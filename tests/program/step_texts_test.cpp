@@ -14,10 +14,10 @@ namespace {
 std::vector<std::string> Texts(ItemTexts items) { return {items.begin(), items.end()}; }
 
 TEST(StepTexts, LanguageFollowsTheSelectorText) {
-  EXPECT_EQ(UiLanguageFromSelector("English"), UiLanguage::English);
-  EXPECT_EQ(UiLanguageFromSelector("Русский"), UiLanguage::Russian);
-  EXPECT_EQ(UiLanguageFromSelector(""), UiLanguage::None);
-  EXPECT_EQ(UiLanguageFromSelector("english"), UiLanguage::None);
+  EXPECT_EQ(platform::UiLanguageFromSelector("English"), platform::UiLanguage::English);
+  EXPECT_EQ(platform::UiLanguageFromSelector("Русский"), platform::UiLanguage::Russian);
+  EXPECT_EQ(platform::UiLanguageFromSelector(""), platform::UiLanguage::None);
+  EXPECT_EQ(platform::UiLanguageFromSelector("english"), platform::UiLanguage::None);
 }
 
 TEST(StepTexts, TypeListsInBothLanguages) {
@@ -29,16 +29,16 @@ TEST(StepTexts, TypeListsInBothLanguages) {
                                        "Разряд CP",   "Разряд CR",   "Доразряд CV", "Релаксация", "Развертка U",
                                        "Развертка I", "Развертка P", "Развертка R", "Импульс I",  "Импульс P",
                                        "Импульс R",   "Таблица I",   "Таблица P",   "Таблица R",  "Самописец U"};
-  EXPECT_EQ(Texts(TypeListItems(UiLanguage::English, 1)), en);
-  EXPECT_EQ(Texts(TypeListItems(UiLanguage::Russian, 44)), ru);
-  EXPECT_TRUE(TypeListItems(UiLanguage::None, 1).empty());
+  EXPECT_EQ(Texts(TypeListItems(platform::UiLanguage::English, 1)), en);
+  EXPECT_EQ(Texts(TypeListItems(platform::UiLanguage::Russian, 44)), ru);
+  EXPECT_TRUE(TypeListItems(platform::UiLanguage::None, 1).empty());
 
   // Rows 3, 45 and 48 close their groups and offer no impulse types: from
   // index 13 on the same index names another type there.
   for (int row = 1; row <= 48; ++row) {
     const bool short_list = row == 3 || row == 45 || row == 48;
     EXPECT_EQ(TypeItemCount(row), short_list ? 17 : 20) << row;
-    for (UiLanguage lang : {UiLanguage::English, UiLanguage::Russian}) {
+    for (platform::UiLanguage lang : {platform::UiLanguage::English, platform::UiLanguage::Russian}) {
       const auto items = Texts(TypeListItems(lang, row));
       ASSERT_EQ(items.size(), static_cast<std::size_t>(TypeItemCount(row)));
       for (std::size_t i = 0; i < items.size(); ++i) {
@@ -59,7 +59,7 @@ TEST(StepTexts, TypeListsInBothLanguages) {
 
 TEST(StepTexts, TypeTextsNameTheirTypeInEitherLanguage) {
   for (int code = 1; code < kStepTypeCount; ++code) {
-    for (UiLanguage lang : {UiLanguage::English, UiLanguage::Russian}) {
+    for (platform::UiLanguage lang : {platform::UiLanguage::English, platform::UiLanguage::Russian}) {
       EXPECT_EQ(StepTypeOfText(StepTypeText(static_cast<StepTypeCode>(code), lang)), code);
     }
   }
@@ -74,16 +74,16 @@ TEST(StepTexts, TypeTextsNameTheirTypeInEitherLanguage) {
 }
 
 TEST(StepTexts, EsrListsInBothLanguages) {
-  EXPECT_EQ(Texts(EsrPeriodItems(UiLanguage::English)),
+  EXPECT_EQ(Texts(EsrPeriodItems(platform::UiLanguage::English)),
             (std::vector<std::string>{"Not meas.", "1s", "2s", "5s", "10s", "20s", "1min", "2min", "5min", "10min",
                                       "20min", "1h", "2h", "5h", "10h", "1day"}));
-  EXPECT_EQ(Texts(EsrPeriodItems(UiLanguage::Russian)),
+  EXPECT_EQ(Texts(EsrPeriodItems(platform::UiLanguage::Russian)),
             (std::vector<std::string>{"Не измер.", "1с", "2с", "5с", "10с", "20с", "1мин", "2мин", "5мин",
                                       "10мин", "20мин", "1ч", "2ч", "5ч", "10ч", "1сут"}));
-  EXPECT_EQ(Texts(EsrPulseItems(UiLanguage::English)),
+  EXPECT_EQ(Texts(EsrPulseItems(platform::UiLanguage::English)),
             (std::vector<std::string>{"5ms", "10ms", "20ms", "50ms", "0.1s", "0.2s", "0.5s", "1s", "2s", "5s",
                                       "10s", "20s", "1min", "2min", "5min", "10min"}));
-  EXPECT_EQ(Texts(EsrPulseItems(UiLanguage::Russian)),
+  EXPECT_EQ(Texts(EsrPulseItems(platform::UiLanguage::Russian)),
             (std::vector<std::string>{"5мс", "10мс", "20мс", "50мс", "0.1с", "0.2с", "0.5с", "1с", "2с", "5с",
                                       "10с", "20с", "1мин", "2мин", "5мин", "10мин"}));
   EXPECT_EQ(kEsrPeriodSeconds[15], 86400);
@@ -108,13 +108,13 @@ TEST(StepTexts, UnitListsAndFactors) {
       {UnitList::ResistanceRate, {"mR/s", "Ohm/s", "", ""}, {"мОм/с", "Ом/с", "", ""}, {0.001, 1, 0, 0}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Texts(UnitItems(c.list, UiLanguage::English)), c.en);
-    EXPECT_EQ(Texts(UnitItems(c.list, UiLanguage::Russian)), c.ru);
+    EXPECT_EQ(Texts(UnitItems(c.list, platform::UiLanguage::English)), c.en);
+    EXPECT_EQ(Texts(UnitItems(c.list, platform::UiLanguage::Russian)), c.ru);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(UnitFactor(c.list, i), c.factor[static_cast<std::size_t>(i)]);
     EXPECT_EQ(UnitFactor(c.list, -1), 1.0);
   }
   // The Russian ampere is the Cyrillic letter.
-  EXPECT_EQ(UnitItems(UnitList::Current, UiLanguage::Russian)[1], "\xD0\x90");
+  EXPECT_EQ(UnitItems(UnitList::Current, platform::UiLanguage::Russian)[1], "\xD0\x90");
 }
 
 TEST(StepTexts, CurrentRangeItems) {
@@ -130,26 +130,26 @@ TEST(StepTexts, CurrentRangeItems) {
   EXPECT_EQ(kDesignCurrentRangeItems[0], "150\xD0\x90");
   EXPECT_EQ(kDesignCurrentRangeItems[1], "40\xD0\x90");
   EXPECT_EQ(kCurrentRangeLabelCaption, "\xD0\x94\xD0\xB8\xD0\xB0\xD0\xBF\xD0\xB0\xD0\xB7\xD0\xBE\xD0\xBD I:");
-  EXPECT_EQ(kForCaption(UiLanguage::English), "for");
-  EXPECT_EQ(kForCaption(UiLanguage::Russian), "на");
+  EXPECT_EQ(kForCaption(platform::UiLanguage::English), "for");
+  EXPECT_EQ(kForCaption(platform::UiLanguage::Russian), "на");
 }
 
 TEST(StepTexts, RewriteReplacesOnlyDifferingItemsInPlace) {
-  const std::vector<std::string> english = Texts(EsrPeriodItems(UiLanguage::English));
-  EXPECT_TRUE(RewriteList(english, EsrPeriodItems(UiLanguage::English)).empty());
+  const std::vector<std::string> english = Texts(EsrPeriodItems(platform::UiLanguage::English));
+  EXPECT_TRUE(RewriteList(english, EsrPeriodItems(platform::UiLanguage::English)).empty());
 
   std::vector<std::string> partly = english;
   partly[0] = "Не измер.";
   partly[15] = "1сут";
-  const auto changes = RewriteList(partly, EsrPeriodItems(UiLanguage::English));
+  const auto changes = RewriteList(partly, EsrPeriodItems(platform::UiLanguage::English));
   EXPECT_EQ(changes, (std::vector<ItemChange>{{0, "Not meas."}, {15, "1day"}}));
 
   // Never more items than the list has, nor fewer written than it can take.
   const std::vector<std::string> four(4, "");
-  EXPECT_EQ(RewriteList(four, EsrPeriodItems(UiLanguage::English)).size(), 4u);
+  EXPECT_EQ(RewriteList(four, EsrPeriodItems(platform::UiLanguage::English)).size(), 4u);
   const std::vector<std::string> twenty(20, "x");
-  EXPECT_EQ(RewriteList(twenty, UnitItems(UnitList::Time, UiLanguage::English)).size(), 4u);
-  EXPECT_TRUE(RewriteList({}, UnitItems(UnitList::Time, UiLanguage::English)).empty());
+  EXPECT_EQ(RewriteList(twenty, UnitItems(UnitList::Time, platform::UiLanguage::English)).size(), 4u);
+  EXPECT_TRUE(RewriteList({}, UnitItems(UnitList::Time, platform::UiLanguage::English)).empty());
   EXPECT_TRUE(RewriteList(four, {}).empty());
 }
 

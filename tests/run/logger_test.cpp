@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings_codec.h"
+#include "platform/settings_codec.h"
 #include "platform/text.h"
 #include "tests/run/recording_fixture.h"
 
@@ -228,7 +228,7 @@ TEST(Logger, ARingRestoredFromTheSettingsFileStillKnowsItsRecords) {
   // Values below 0.1 do not survive the settings file's 18 decimals bit for
   // bit; the ring compares what the file gives back.
   const auto r = Rec(1, 3, 13, 0.0065536 * 3, 3.7, -0.0011111111111111111, 25.1, 0.000123456789012345);
-  ASSERT_NE(station::CanonicalSettingsReal(r.current), r.current);
+  ASSERT_NE(platform::CanonicalSettingsReal(r.current), r.current);
   TempFolder folder;
   Bench b;
   b.settings.ClkChosen = false;
@@ -238,7 +238,7 @@ TEST(Logger, ARingRestoredFromTheSettingsFileStillKnowsItsRecords) {
   station::LoggerState restored = b.run.Logger;
   for (auto& e : restored.RecentRecords) {
     for (double* v : {&e.stepTime, &e.esr, &e.voltage, &e.current, &e.temperature}) {
-      *v = *station::ParseSettingsReal(station::FormatSettingsReal(*v));
+      *v = *platform::ParseSettingsReal(platform::FormatSettingsReal(*v));
     }
   }
   b.run.Logger = restored;

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings_codec.h"
+#include "platform/settings_codec.h"
 #include "run/logger.h"
 #include "tests/run/recording_fixture.h"
 
@@ -233,7 +233,7 @@ TEST(WholeRun, ARestartMidStageWithoutTheStateFileGoesOnFromTheSettings) {
       // The settings file keeps reals with 18 decimals.
       for (auto& e : atClose.logger.RecentRecords) {
         for (double* v : {&e.stepTime, &e.esr, &e.voltage, &e.current, &e.temperature}) {
-          *v = *station::ParseSettingsReal(station::FormatSettingsReal(*v));
+          *v = *platform::ParseSettingsReal(platform::FormatSettingsReal(*v));
         }
       }
     }

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/settings_file.h"
-#include "app/settings_layout.h"
+#include "settings/settings_file.h"
+#include "settings/settings_layout.h"
 #include "charts/chart_state.h"
 #include "program/program_file_state.h"
 #include "run/logger_state.h"

@@ -1,4 +1,4 @@
-#include "app/settings_file.h"
+#include "settings/settings_file.h"
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/settings_codec.h"
-#include "app/settings_layout.h"
+#include "platform/settings_codec.h"
+#include "settings/settings_layout.h"
 #include "fake_controls.h"
 #include "platform/messages.h"
 #include "platform/text.h"
@@ -85,7 +85,7 @@ Lines NonDefaultLines() {
         } else if (d.encoding == SettingsEncoding::Real) {
           double x = std::pow(10.0, exponent(random));
           if (random() & 1) x = -x;
-          lines.push_back(FormatSettingsReal(x));
+          lines.push_back(platform::FormatSettingsReal(x));
         } else if (d.maximum) {
           lines.push_back(std::to_string((k % *d.maximum) + 1 == std::stoi(*d.firstStart) ? 0 : (k % *d.maximum) + 1));
         } else if (d.slot == SettingsSlot::RecentRecordField) {

@@ -1,4 +1,4 @@
-#include "app/settings_layout.h"
+#include "settings/settings_layout.h"
 
 #include <gtest/gtest.h>
 

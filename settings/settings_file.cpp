@@ -1,4 +1,4 @@
-#include "app/settings_file.h"
+#include "settings/settings_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,11 +7,11 @@
 #include <climits>
 #include <exception>
 
-#include "app/settings_codec.h"
-#include "app/settings_layout.h"
 #include "platform/files.h"
+#include "platform/settings_codec.h"
 #include "platform/text.h"
 #include "platform/text_files.h"
+#include "settings/settings_layout.h"
 
 namespace station {
 
@@ -37,58 +37,58 @@ ProfileTable& TableOf(TableState& tables, int index) {
 
 std::string RecordFieldLine(const RecentRecord& r, int field) {
   switch (field) {
-    case RecordCycle: return FormatSettingsInteger(r.cycle);
-    case RecordStep: return FormatSettingsInteger(r.step);
-    case RecordMode: return FormatSettingsInteger(r.mode);
-    case RecordStepTime: return FormatSettingsReal(r.stepTime);
-    case RecordEsr: return FormatSettingsReal(r.esr);
-    case RecordVoltage: return FormatSettingsReal(r.voltage);
-    case RecordCurrent: return FormatSettingsReal(r.current);
-    default: return FormatSettingsReal(r.temperature);
+    case RecordCycle: return platform::FormatSettingsInteger(r.cycle);
+    case RecordStep: return platform::FormatSettingsInteger(r.step);
+    case RecordMode: return platform::FormatSettingsInteger(r.mode);
+    case RecordStepTime: return platform::FormatSettingsReal(r.stepTime);
+    case RecordEsr: return platform::FormatSettingsReal(r.esr);
+    case RecordVoltage: return platform::FormatSettingsReal(r.voltage);
+    case RecordCurrent: return platform::FormatSettingsReal(r.current);
+    default: return platform::FormatSettingsReal(r.temperature);
   }
 }
 
 std::string DataLine(const SettingsLine& d, const SettingsData& data) {
   const LoggerState& logger = data.Logger;
   switch (d.slot) {
-    case Slot::SavedFormTop: return FormatSettingsInteger(data.SavedFormTop);
-    case Slot::SavedFormLeft: return FormatSettingsInteger(data.SavedFormLeft);
-    case Slot::ProgramFilePath: return SettingsTextLine(data.ProgramFile.ProgramFilePath);
-    case Slot::RawFileName: return SettingsTextLine(data.ResultFiles.RawFileName);
-    case Slot::PrevRawFile: return SettingsTextLine(data.Charts.PrevRawFile);
-    case Slot::ClkFileName: return SettingsTextLine(data.ResultFiles.ClkFileName);
-    case Slot::PendingEndNote: return SettingsTextLine(data.ResultFiles.PendingEndNote);
-    case Slot::RawChartColor: return FormatSettingsInteger(data.Charts.RawChartColors[d.index].ToInt());
-    case Slot::AnalysisChartColor: return FormatSettingsInteger(data.Charts.AnalysisChartColors[d.index].ToInt());
-    case Slot::TableFileName: return SettingsTextLine(TableOf(data.Tables, d.index).FileName);
-    case Slot::StageEsrCode: return FormatSettingsInteger(logger.StageEsrCodes[d.index]);
+    case Slot::SavedFormTop: return platform::FormatSettingsInteger(data.SavedFormTop);
+    case Slot::SavedFormLeft: return platform::FormatSettingsInteger(data.SavedFormLeft);
+    case Slot::ProgramFilePath: return platform::SettingsTextLine(data.ProgramFile.ProgramFilePath);
+    case Slot::RawFileName: return platform::SettingsTextLine(data.ResultFiles.RawFileName);
+    case Slot::PrevRawFile: return platform::SettingsTextLine(data.Charts.PrevRawFile);
+    case Slot::ClkFileName: return platform::SettingsTextLine(data.ResultFiles.ClkFileName);
+    case Slot::PendingEndNote: return platform::SettingsTextLine(data.ResultFiles.PendingEndNote);
+    case Slot::RawChartColor: return platform::FormatSettingsInteger(data.Charts.RawChartColors[d.index].ToInt());
+    case Slot::AnalysisChartColor: return platform::FormatSettingsInteger(data.Charts.AnalysisChartColors[d.index].ToInt());
+    case Slot::TableFileName: return platform::SettingsTextLine(TableOf(data.Tables, d.index).FileName);
+    case Slot::StageEsrCode: return platform::FormatSettingsInteger(logger.StageEsrCodes[d.index]);
     case Slot::CycleTotalsField:
-      if (kTotalsCounts[d.index]) return FormatSettingsInteger(logger.Totals.*kTotalsCounts[d.index]);
-      return FormatSettingsReal(logger.Totals.*kTotalsReals[d.index]);
-    case Slot::StageStateCode: return SettingsTextLine(logger.StageStateCode);
-    case Slot::PrevStageEndVoltage: return FormatSettingsReal(logger.PrevStageEndVoltage);
-    case Slot::PrevStageEndCurrent: return FormatSettingsReal(logger.PrevStageEndCurrent);
-    case Slot::RecentRecordsPos: return FormatSettingsInteger(logger.RecentRecordsPos);
-    case Slot::PrevRecordCycle: return FormatSettingsInteger(logger.PrevRecordCycle);
+      if (kTotalsCounts[d.index]) return platform::FormatSettingsInteger(logger.Totals.*kTotalsCounts[d.index]);
+      return platform::FormatSettingsReal(logger.Totals.*kTotalsReals[d.index]);
+    case Slot::StageStateCode: return platform::SettingsTextLine(logger.StageStateCode);
+    case Slot::PrevStageEndVoltage: return platform::FormatSettingsReal(logger.PrevStageEndVoltage);
+    case Slot::PrevStageEndCurrent: return platform::FormatSettingsReal(logger.PrevStageEndCurrent);
+    case Slot::RecentRecordsPos: return platform::FormatSettingsInteger(logger.RecentRecordsPos);
+    case Slot::PrevRecordCycle: return platform::FormatSettingsInteger(logger.PrevRecordCycle);
     case Slot::RecentRecordField:
       return RecordFieldLine(logger.RecentRecords[d.index / kSettingsRecordFieldCount],
                              d.index % kSettingsRecordFieldCount);
-    case Slot::PrevRecordTime: return FormatSettingsReal(logger.PrevRecordTime);
-    case Slot::StepEsrPeriod: return FormatSettingsInteger(data.StepESRPeriod[d.index]);
-    case Slot::StepEsrDuration: return FormatSettingsInteger(data.StepESRDuration[d.index]);
+    case Slot::PrevRecordTime: return platform::FormatSettingsReal(logger.PrevRecordTime);
+    case Slot::StepEsrPeriod: return platform::FormatSettingsInteger(data.StepESRPeriod[d.index]);
+    case Slot::StepEsrDuration: return platform::FormatSettingsInteger(data.StepESRDuration[d.index]);
     default: return "";
   }
 }
 
 std::string LineOf(const SettingsLine& d, const ISettingsControls& controls, const SettingsData& data) {
   switch (d.slot) {
-    case Slot::Edit: return SettingsTextLine(controls.EditText(d.name));
+    case Slot::Edit: return platform::SettingsTextLine(controls.EditText(d.name));
     case Slot::CheckBox:
-    case Slot::RadioButton: return FormatSettingsFlag(controls.Checked(d.name));
-    case Slot::List: return FormatSettingsInteger(controls.ItemIndex(d.name));
-    case Slot::ActivePage: return FormatSettingsInteger(controls.ActivePage());
-    case Slot::WindowHeight: return FormatSettingsInteger(controls.WindowHeight());
-    case Slot::WindowWidth: return FormatSettingsInteger(controls.WindowWidth());
+    case Slot::RadioButton: return platform::FormatSettingsFlag(controls.Checked(d.name));
+    case Slot::List: return platform::FormatSettingsInteger(controls.ItemIndex(d.name));
+    case Slot::ActivePage: return platform::FormatSettingsInteger(controls.ActivePage());
+    case Slot::WindowHeight: return platform::FormatSettingsInteger(controls.WindowHeight());
+    case Slot::WindowWidth: return platform::FormatSettingsInteger(controls.WindowWidth());
     case Slot::Unused: return "";
     default: return DataLine(d, data);
   }
@@ -224,19 +224,19 @@ bool ApplySettingsLine(int line, std::string_view text, ISettingsControls& contr
       StoreText(d, std::string(text), controls, data);
       return true;
     case SettingsEncoding::Flag: {
-      const auto set = ParseSettingsFlag(text);
+      const auto set = platform::ParseSettingsFlag(text);
       if (!set) return false;
       controls.SetChecked(d.name, *set);
       return true;
     }
     case SettingsEncoding::Integer: {
-      const auto value = ParseSettingsInteger(text);
+      const auto value = platform::ParseSettingsInteger(text);
       if (!value) return false;
       StoreInteger(d, Bounded(d, Narrowed(d, *value)), controls, data);
       return true;
     }
     case SettingsEncoding::Real: {
-      const auto value = ParseSettingsReal(text);
+      const auto value = platform::ParseSettingsReal(text);
       if (!value) return false;
       StoreReal(d, *value, data);
       return true;

@@ -2,7 +2,7 @@
 // Settings.bin, the station's one configuration store: SaveSettingsFile
 // writes the whole operator state at every save point, LoadSettingsFile
 // restores it once at start-up. Both follow the line map of
-// app/settings_layout.h and know nothing of what they move.
+// settings/settings_layout.h and know nothing of what they move.
 //
 // The form layer gives access to the controls through ISettingsControls and
 // to the data through SettingsData; everything else is here, without Qt.
@@ -16,6 +16,7 @@
 
 #include "charts/chart_state.h"
 #include "platform/messages.h"
+#include "platform/named_controls.h"
 #include "program/compiled_program.h"
 #include "program/program_file_state.h"
 #include "run/logger_state.h"
@@ -24,26 +25,13 @@
 
 namespace station {
 
-// The main window's controls by object name, with the toolkit's behaviour
-// when code sets them:
-// - setting a check box's state runs its click handler when the state
-//   changes; setting a radio button on clears the others of its group and
-//   runs its click handler, setting it off runs nothing;
-// - setting a list's item index or the active page runs no handler, and an
-//   index outside the items selects nothing (-1);
-// - setting the window's height or width lays the window out at once (the
-//   window keeps at least its minimum size).
-class ISettingsControls {
+// The main window's controls as the settings file reaches them: the named
+// controls (platform/named_controls.h), the active page, the window's size
+// and the table loaders. Setting the active page runs no handler; setting
+// the window's height or width lays the window out at once (the window keeps
+// at least its minimum size).
+class ISettingsControls : public platform::INamedControls {
  public:
-  virtual ~ISettingsControls() = default;
-  virtual std::string EditText(const std::string& name) const = 0;
-  virtual void SetEditText(const std::string& name, const std::string& text) = 0;
-  virtual bool Checked(const std::string& name) const = 0;
-  virtual void SetChecked(const std::string& name, bool checked) = 0;
-  virtual int ItemIndex(const std::string& name) const = 0;
-  virtual void SetItemIndex(const std::string& name, int index) = 0;
-  // Text of the selected item; "" when nothing is selected.
-  virtual std::string ItemText(const std::string& name) const = 0;
   virtual int ActivePage() const = 0;
   virtual void SetActivePage(int page) = 0;
   virtual int WindowHeight() const = 0;

@@ -45,7 +45,7 @@ QStringList ListOf(ItemTexts texts) {
 }
 
 // The four unit items of a list ("" items included).
-QStringList UnitListOf(UnitList list, UiLanguage lang) { return ListOf(UnitItems(list, lang)); }
+QStringList UnitListOf(UnitList list, platform::UiLanguage lang) { return ListOf(UnitItems(list, lang)); }
 
 void ExpectSameCombo(const ComboInput& got, const ComboInput& want, const char* what) {
   EXPECT_EQ(got.items, want.items) << what;
@@ -93,7 +93,7 @@ class StepRowsFormTest : public ::testing::Test {
   }
   void SetUp() override { MF = std::make_unique<TMF>(TMF::Options{&messages}); }
 
-  ::StepRowControls& Row(int k) { return MF->StepRows[static_cast<std::size_t>(k - 1)]; }
+  ::StepRowWidgets& Row(int k) { return MF->StepRows[static_cast<std::size_t>(k - 1)]; }
   QWidget* Widget(int k, RowControl c) { return StepRowWidget(Row(k), c); }
   QComboBox* Combo(int k, RowControl c) { return qobject_cast<QComboBox*>(Widget(k, c)); }
   QLineEdit* Edit(int k, int i) {
@@ -204,9 +204,9 @@ TEST_F(StepRowsFormTest, TypedValuesAndTypeSwitchesPaintTheFieldsAndCompile) {
   EXPECT_EQ(Program().StepDescription[3],
             " 4. Charge CC 10A to 14.4V or 10h or -dU 10mV. Period ESR: 5s. Duration ESR: 5ms.");
   // The row is laid out for Charge CC: its lists, captions and controls.
-  EXPECT_EQ(ItemsOf(Row(4).ComboBPrm1Stp), UnitListOf(UnitList::Current, UiLanguage::English));
-  EXPECT_EQ(ItemsOf(Row(4).ComboBPrm2Stp), UnitListOf(UnitList::Voltage, UiLanguage::English));
-  EXPECT_EQ(ItemsOf(Row(4).ComboBPrm3Stp), UnitListOf(UnitList::Time, UiLanguage::English));
+  EXPECT_EQ(ItemsOf(Row(4).ComboBPrm1Stp), UnitListOf(UnitList::Current, platform::UiLanguage::English));
+  EXPECT_EQ(ItemsOf(Row(4).ComboBPrm2Stp), UnitListOf(UnitList::Voltage, platform::UiLanguage::English));
+  EXPECT_EQ(ItemsOf(Row(4).ComboBPrm3Stp), UnitListOf(UnitList::Time, platform::UiLanguage::English));
   EXPECT_EQ(Row(4).ComboBPrm1Stp->currentIndex(), A);
   EXPECT_EQ(Caption(4, kCaption1), "to");
   EXPECT_EQ(Caption(4, kCaption2), "or");
@@ -245,8 +245,8 @@ TEST_F(StepRowsFormTest, TypedValuesAndTypeSwitchesPaintTheFieldsAndCompile) {
   EXPECT_FALSE(Shown(4, kCaption3));
   EXPECT_FALSE(Shown(4, kDuBox));
   for (RowControl c : {kEsrLabel, kEsrPeriodCombo, kEsrPulseCombo}) EXPECT_FALSE(Shown(4, c)) << c;
-  EXPECT_EQ(ItemsOf(Row(4).ComboBPrm1Stp), UnitListOf(UnitList::Voltage, UiLanguage::English));
-  EXPECT_EQ(ItemsOf(Row(4).ComboBPrm2Stp), UnitListOf(UnitList::Current, UiLanguage::English));
+  EXPECT_EQ(ItemsOf(Row(4).ComboBPrm1Stp), UnitListOf(UnitList::Voltage, platform::UiLanguage::English));
+  EXPECT_EQ(ItemsOf(Row(4).ComboBPrm2Stp), UnitListOf(UnitList::Current, platform::UiLanguage::English));
 
   // Back to Nop: the 16 row controls go.
   Set(4, StepNop);
@@ -322,17 +322,17 @@ TEST_F(StepRowsFormTest, LanguageSwitchKeepsEverySelectionAndRewritesEveryText) 
   EXPECT_EQ(Row(45).ComboBMdStp->currentText(), QString::fromUtf8("Таблица I"));
   for (int k = 1; k <= kStepRowCount; ++k) {
     SCOPED_TRACE(k);
-    EXPECT_EQ(ItemsOf(Row(k).ComboBMdStp), ListOf(TypeListItems(UiLanguage::Russian, k)));
-    EXPECT_EQ(ItemsOf(Row(k).ComboBESRStp), ListOf(EsrPeriodItems(UiLanguage::Russian)));
-    EXPECT_EQ(ItemsOf(Row(k).ComboBESRMdStp), ListOf(EsrPulseItems(UiLanguage::Russian)));
+    EXPECT_EQ(ItemsOf(Row(k).ComboBMdStp), ListOf(TypeListItems(platform::UiLanguage::Russian, k)));
+    EXPECT_EQ(ItemsOf(Row(k).ComboBESRStp), ListOf(EsrPeriodItems(platform::UiLanguage::Russian)));
+    EXPECT_EQ(ItemsOf(Row(k).ComboBESRMdStp), ListOf(EsrPulseItems(platform::UiLanguage::Russian)));
     EXPECT_EQ(Caption(k, kForLabel), QString::fromUtf8("на"));
     EXPECT_EQ(Caption(k, kIRangeLabel), QString::fromUtf8("Диапазон I:"));
   }
-  EXPECT_EQ(ItemsOf(Row(4).ComboBPrm1Stp), UnitListOf(UnitList::Current, UiLanguage::Russian));
+  EXPECT_EQ(ItemsOf(Row(4).ComboBPrm1Stp), UnitListOf(UnitList::Current, platform::UiLanguage::Russian));
   EXPECT_EQ(Caption(4, kCaption1), QString::fromUtf8("до"));
   EXPECT_EQ(Caption(4, kCaption2), QString::fromUtf8("или"));
   EXPECT_EQ(Caption(11, kCaption1), QString::fromUtf8("до"));
-  EXPECT_EQ(ItemsOf(Row(11).ComboBPrm2Stp), UnitListOf(UnitList::Voltage, UiLanguage::Russian));
+  EXPECT_EQ(ItemsOf(Row(11).ComboBPrm2Stp), UnitListOf(UnitList::Voltage, platform::UiLanguage::Russian));
   EXPECT_EQ(Program().StepDescription[3],
             " 4. Заряд CC 10А до 14.4В или 10ч. Период ESR: 10с. Длительность ESR: 20мс.");
   EXPECT_EQ(Program().StepDescription[44], "45. Таблица I.");
@@ -356,7 +356,7 @@ TEST_F(StepRowsFormTest, LanguageSwitchKeepsEverySelectionAndRewritesEveryText) 
 
   SetItemIndexSilently(MF->ComboBLang, 0);
   RefreshMainForm(*MF);
-  EXPECT_EQ(ItemsOf(Row(4).ComboBMdStp), ListOf(TypeListItems(UiLanguage::English, 4)));
+  EXPECT_EQ(ItemsOf(Row(4).ComboBMdStp), ListOf(TypeListItems(platform::UiLanguage::English, 4)));
   EXPECT_EQ(Caption(48, kForLabel), "for");
   ExpectSameProgram(Program(), english);
 }
@@ -385,9 +385,9 @@ TEST_F(StepRowsFormTest, ImpulseOnRow7LaysOutRow8AndUndoingItRestoresRow8) {
   EXPECT_EQ(Caption(8, kForLabel), "for");
   EXPECT_EQ(Caption(8, kCaption1), "to");
   EXPECT_EQ(Caption(8, kCaption2), "or");
-  EXPECT_EQ(ItemsOf(Row(8).ComboBPrm1Stp), UnitListOf(UnitList::Time, UiLanguage::English));
-  EXPECT_EQ(ItemsOf(Row(8).ComboBPrm2Stp), UnitListOf(UnitList::Voltage, UiLanguage::English));
-  EXPECT_EQ(ItemsOf(Row(8).ComboBPrm3Stp), UnitListOf(UnitList::Time, UiLanguage::English));
+  EXPECT_EQ(ItemsOf(Row(8).ComboBPrm1Stp), UnitListOf(UnitList::Time, platform::UiLanguage::English));
+  EXPECT_EQ(ItemsOf(Row(8).ComboBPrm2Stp), UnitListOf(UnitList::Voltage, platform::UiLanguage::English));
+  EXPECT_EQ(ItemsOf(Row(8).ComboBPrm3Stp), UnitListOf(UnitList::Time, platform::UiLanguage::English));
   EXPECT_EQ(Caption(7, kCaption1), "for");
   EXPECT_EQ(Caption(7, kCaption2), "and");
   EXPECT_TRUE(Painted(8, kEdit2, clYellow));
@@ -530,7 +530,7 @@ TEST_F(StepRowsFormTest, SteadyPassChangesNoWidget) {
 
   // A language switch changes texts, never a selection; the pass after it is
   // steady again.
-  ctx.language = UiLanguage::Russian;
+  ctx.language = platform::UiLanguage::Russian;
   {
     WidgetChangeCounter counter(*MF);
     UpdateStepRows(*MF, ctx, &set);
@@ -547,7 +547,7 @@ TEST_F(StepRowsFormTest, SteadyPassChangesNoWidget) {
 
 TEST_F(StepRowsFormTest, RefreshTakesTheEditorContextFromTheStationAndTheForm) {
   EditorContext got = StepEditorContext(*MF);
-  EXPECT_EQ(got.language, UiLanguage::English);
+  EXPECT_EQ(got.language, platform::UiLanguage::English);
   EXPECT_FALSE(got.GroupLinked);
   EXPECT_FALSE(got.TableI.Loaded);
   EXPECT_FALSE(got.TableP.Loaded);

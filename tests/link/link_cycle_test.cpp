@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/link_cycle/link_cycle_support.h"
+#include "tests/link/link_cycle_support.h"
 
 namespace linkcycletest {
 namespace {

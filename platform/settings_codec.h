@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-namespace station {
+namespace platform {
 
 std::string FormatSettingsInteger(std::int64_t value);
 std::optional<std::int32_t> ParseSettingsInteger(std::string_view line);
@@ -39,4 +39,4 @@ double CanonicalSettingsReal(double value);
 // a blank, so that it cannot push every later value onto the wrong line.
 std::string SettingsTextLine(std::string_view text);
 
-}  // namespace station
+}  // namespace platform

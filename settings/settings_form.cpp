@@ -1,8 +1,8 @@
-#include "app/settings_form.h"
+#include "settings/settings_form.h"
 
 #include "app/main_form.h"
-#include "app/settings_controls_form.h"
-#include "app/settings_file.h"
+#include "settings/settings_controls_form.h"
+#include "settings/settings_file.h"
 
 namespace {
 

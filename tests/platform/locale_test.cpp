@@ -26,7 +26,7 @@ TEST(RussianLocale, CLibraryUsesACommaButTheSystemsConversionsDoNot) {
   std::snprintf(buf, sizeof buf, "%.1f", 1.5);
   EXPECT_STREQ(buf, "1,5");  // the trap is live in this process
 
-  EXPECT_EQ(station::FixedPointText(1.5, 1), "1.5");
+  EXPECT_EQ(platform::FixedPointText(1.5, 1), "1.5");
   EXPECT_EQ(station::FormatFixed6(-3.14159), " -3.14");
   EXPECT_EQ(station::FormatTimeColumn(5025.75, station::TimeFormat::Minutes), "     83.7625");
   EXPECT_EQ(platform::ParseReal("1.5"), 1.5);

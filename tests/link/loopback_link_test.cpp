@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/link_cycle/link_cycle_support.h"
-#include "tests/link_cycle/loopback_peer.h"
+#include "tests/link/link_cycle_support.h"
+#include "tests/support/loopback_peer.h"
 
 namespace linkcycletest {
 namespace {

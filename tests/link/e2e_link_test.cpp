@@ -13,6 +13,7 @@
 
 #include "link/connections.h"
 #include "link/link_cycle.h"
+#include "program/compiled_program.h"
 #include "tests/fake_analyzer/fake_server.h"
 #include "tests/fake_analyzer/fake_wire.h"
 #include "tests/link/link_test_support.h"

@@ -22,7 +22,7 @@ namespace {
 using namespace unit;
 
 void Set(TMF& MF, int k, StepTypeCode type, const Field& f1 = {}, const Field& f2 = {}, const Field& f3 = {}) {
-  ::StepRowControls& w = MF.StepRows[static_cast<std::size_t>(k - 1)];
+  ::StepRowWidgets& w = MF.StepRows[static_cast<std::size_t>(k - 1)];
   SetItemIndexSilently(w.ComboBMdStp, TypeIndex(k, type));
   QLineEdit* edits[3] = {w.EditPrm1Stp, w.EditPrm2Stp, w.EditPrm3Stp};
   QComboBox* units[3] = {w.ComboBPrm1Stp, w.ComboBPrm2Stp, w.ComboBPrm3Stp};
@@ -101,7 +101,7 @@ void BM_StepRowsFormPassLanguageSwitch(benchmark::State& state, TMF& MF) {
   FullProgram(MF);
   EditorContext ctx = Context();
   for (auto _ : state) {
-    ctx.language = ctx.language == UiLanguage::English ? UiLanguage::Russian : UiLanguage::English;
+    ctx.language = ctx.language == platform::UiLanguage::English ? platform::UiLanguage::Russian : platform::UiLanguage::English;
     benchmark::DoNotOptimize(UpdateStepRows(MF, ctx));
   }
 }

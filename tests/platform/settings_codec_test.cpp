@@ -1,4 +1,4 @@
-#include "app/settings_codec.h"
+#include "platform/settings_codec.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace station;
+using namespace platform;
 
 std::uint64_t Bits(double x) {
   std::uint64_t b;

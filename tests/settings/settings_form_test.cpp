@@ -31,8 +31,8 @@
 
 #include "app/form_widgets.h"
 #include "app/main_form.h"
-#include "app/settings_form.h"
-#include "app/settings_layout.h"
+#include "settings/settings_form.h"
+#include "settings/settings_layout.h"
 #include "charts/charts_form.h"
 #include "platform/messages.h"
 #include "platform/text.h"

@@ -1,21 +1,20 @@
-#include "app/settings_codec.h"
+#include "platform/settings_codec.h"
 
 #include <cmath>
 
 #include "platform/numbers.h"
 #include "platform/text_files.h"
-#include "run/formatting.h"
 
-namespace station {
+namespace platform {
 
 std::string FormatSettingsInteger(std::int64_t value) { return std::to_string(value); }
 
-std::optional<std::int32_t> ParseSettingsInteger(std::string_view line) { return platform::ParseInteger(line); }
+std::optional<std::int32_t> ParseSettingsInteger(std::string_view line) { return ParseInteger(line); }
 
 std::string FormatSettingsFlag(bool set) { return set ? "1" : "0"; }
 
 std::optional<bool> ParseSettingsFlag(std::string_view line) {
-  const auto value = platform::ParseInteger(line);
+  const auto value = ParseInteger(line);
   if (!value) return std::nullopt;
   return *value != 0;
 }
@@ -25,7 +24,7 @@ std::string FormatSettingsReal(double value) {
   return FixedPointText(value, 18, 18);
 }
 
-std::optional<double> ParseSettingsReal(std::string_view line) { return platform::ParseReal(line); }
+std::optional<double> ParseSettingsReal(std::string_view line) { return ParseReal(line); }
 
 double CanonicalSettingsReal(double value) {
   // Zero and every magnitude from 0.1 below 1e18 keep at least 17
@@ -36,6 +35,6 @@ double CanonicalSettingsReal(double value) {
   return ParseSettingsReal(FormatSettingsReal(value)).value_or(0.0);
 }
 
-std::string SettingsTextLine(std::string_view text) { return platform::SingleLine(std::string(text)); }
+std::string SettingsTextLine(std::string_view text) { return SingleLine(std::string(text)); }
 
-}  // namespace station
+}  // namespace platform

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/client_socket.h"
-#include "tests/link_cycle/loopback_peer.h"
+#include "tests/support/loopback_peer.h"
 
 namespace linkcycletest {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/settings_controls_form.h"
+#include "settings/settings_controls_form.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,10 +1,10 @@
-#include "app/settings_layout.h"
+#include "settings/settings_layout.h"
 
 #include <array>
 
 #include "link/analyzers.h"
 #include "program/program_block.h"
-#include "run/formatting.h"
+#include "platform/text.h"
 
 namespace station {
 
@@ -14,7 +14,7 @@ using Enc = SettingsEncoding;
 using Slot = SettingsSlot;
 
 // "02" .. "20": the two-digit number of a numbered control.
-std::string TwoDigits(int n) { return PadLeftZeros(std::to_string(n), 2); }
+std::string TwoDigits(int n) { return platform::PadLeftZeros(std::to_string(n), 2); }
 
 class LayoutBuilder {
  public:

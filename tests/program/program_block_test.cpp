@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/settings_file.h"
-#include "app/settings_layout.h"
+#include "settings/settings_file.h"
+#include "settings/settings_layout.h"
 #include "program/step_texts.h"
 #include "program_files_support.h"
 #include "tests/settings/fake_controls.h"

@@ -19,7 +19,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "app/settings_file.h"
+#include "settings/settings_file.h"
 
 class QAbstractButton;
 class QComboBox;
