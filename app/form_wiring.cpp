@@ -34,6 +34,7 @@
 #include "program/program_form.h"
 #include "refresh/refresh_form.h"
 #include "run/run_form.h"
+#include "station/station_form.h"
 #include "tables/tables_form.h"
 
 void TMF::BindKeyFilters() {

@@ -43,8 +43,10 @@ void TMF::StartUp() {
   //    locale: the program's own conversions do not look at the locale, and
   //    the C library's are held to the "C" numeric rules here.
   std::setlocale(LC_NUMERIC, "C");
-  // 4. The settings file restores the controls and data.
+  // 4. The settings file restores the controls and data; a run that was
+  //    under way goes on from its state file beside the result files.
   LoadSettingsFile(*this);
+  station::ResumeResultRecording(Station.Run);
   // 5. The object name goes into the titles of both charts.
   Station.Charts.RawChartObjectName = Edit_ObjName->text().toStdString();
   Station.Charts.AnalysisObjectName = Edit_ObjName->text().toStdString();
@@ -158,7 +160,7 @@ bool TMF::FormCloseQuery() {
 
 void TMF::FormClose() {
   station::KeepWindowPosition(Station.MainWindow, CheckBoxSvMFPstn->isChecked(), FormTop(), FormLeft());
-  CloseResultFiles(*this);
+  CommitAndCloseResultFiles(*this);
   SaveSettingsFile(*this);
 }
 

@@ -17,8 +17,9 @@
 // - the 25 calibration point and setter labels are also in
 //   CalibrationPointLabels, in their display order.
 //
-// The plain state of the whole station lives in MF.Station; message boxes go
-// through MF.Messages(). Helpers with the toolkit semantics the subsystems
+// The plain state of the whole station lives in MF.Station, its 10 ms cycle
+// (with the analyzers' sockets) in MF.Cycle; message boxes go through
+// MF.Messages(). Helpers with the toolkit semantics the subsystems
 // rely on (setting a radio button, a list's index or the page from code,
 // showing a line list in a memo) are in app/form_widgets.h.
 
@@ -32,6 +33,7 @@
 
 #include "app/message_service.h"  // kApplicationTitle
 #include "station/station.h"
+#include "station/station_cycle.h"
 
 class QChart;
 class QChartView;
@@ -136,6 +138,8 @@ class TMF : public QWidget {
 
   // The plain state of every subsystem.
   station::Station Station;
+  // The 10 ms cycle and the analyzers' sockets it owns.
+  station::StationCycle Cycle;
 
   // The message and question boxes (caption: the application title).
   platform::IMessages& Messages() { return *messages_; }

@@ -2,7 +2,6 @@
 
 // The calibration subsystem fills these.
 
-void ProcessCalibrationTick(TMF&) {}
 void ButtonClStartClick(TMF&) {}
 void ButtonClEnClick(TMF&) {}
 void ButtonClAcptClick(TMF&) {}

@@ -1,12 +1,10 @@
 #pragma once
-// Form side of the calibration procedure in GroupBoxCl.
+// Form side of the calibration procedure in GroupBoxCl. (Its part of every
+// link cycle runs in the station cycle, station/station_cycle.h.)
 
 #include <cstdint>
 
 class TMF;
-
-// The calibration's part of every link cycle (called last by LinkCycle).
-void ProcessCalibrationTick(TMF& MF);
 
 void ButtonClStartClick(TMF& MF);
 void ButtonClEnClick(TMF& MF);

@@ -213,8 +213,6 @@ struct LinkState {
   std::int32_t ReceivedCount = 0;
   // Program and running range flags of the step records and mode commands.
   RangeState Ranges{};
-  // The master showed activity since the last end-of-test handling.
-  std::uint8_t RunActivitySeen = 0;
 };
 
 // A linked analyzer, or a linked group, in a mode from 2 to 129 is running a
@@ -254,8 +252,9 @@ bool IsNewFrame(const LinkState& link, int n, std::int64_t clock);
 // Takes a new frame of analyzer n into the arrays (model, clock, interval,
 // mode, flags, rings and means, values, counters).
 void DecodeStatusFrame(LinkState& link, int n, std::span<const std::uint8_t, kStatusFrameSize> frame);
-// The end-of-test decision on a new master frame, after it was decoded.
-void HandleEndOfTest(LinkState& link, IResultFilesPort& files);
+// What a decoded frame of the master says about the test in progress (the
+// end of a test is judged by it: run/end_of_test.h).
+MasterStatus MasterStatusOf(const LinkState& link);
 
 // ---- Sending ----------------------------------------------------------------------
 

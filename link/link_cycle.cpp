@@ -130,32 +130,35 @@ bool LinkCycleRunner::Run(LinkState& link, const LinkControls& controls, const L
   if (running_) return false;
   const CycleScope scope(running_);
   ILinkCycleHooks& hooks = io.hooks;
-  const LinkPorts ports{io.sockets, hooks, io.resultFiles};
+  const LinkPorts ports{io.sockets, hooks};
 
-  // 1. The tables advance; they still see the last cycle's group mode.
+  // The tables advance; they still see the last cycle's group mode.
   hooks.ExecuteTables();
-  // 2, 3. The number of analyzers working as one, and the shortest step and
+  // The number of analyzers working as one, and the shortest step and
   // impulse durations that follow from it.
   link.ParallelCount = CountParallel(controls);
   const double minDuration = link.ParallelCount >= 2 ? kMinDurationParallel : kMinDurationOneAnalyzer;
   link.ModelParameters[ModelMinStepDuration] = minDuration;
   link.ModelParameters[ModelMinImpulseDuration] = minDuration;
-  // 4. Cleared below by a frame without a value or a group mode the run
-  // does not expect.
+  // Cleared below by a frame without a value or a group mode the run does
+  // not expect.
   link.GroupValuesValid = 1;
-  // 5, 6. The master in every cycle, open or not; the group slaves after it.
+  // Receive and answer: the master in every cycle, open or not; the group
+  // slaves after it.
   ReceiveAndParse(link, 0, io.sockets, ports);
   if (controls.CheckB_Prll) {
     for (int n = 1; n < kAnalyzerCount; ++n) {
       if (controls.CheckB_IP[n]) ReceiveAndParse(link, n, io.sockets, ports);
     }
   }
-  // 7 - 11. The group.
-  const ParallelRunReply run = hooks.ParallelRun();
-  AggregateGroup(link, controls, GroupRunInputs{run.Mode, hooks.ParallelRunForcedState()});
-  // 12. Silent analyzers.
+  // The group of the master and its slaves as this cycle's frames left them.
+  const ParallelRunView run = hooks.ParallelRun();
+  AggregateGroup(link, controls, GroupRunInputs{run.Mode, run.ForcedState});
+  // Silent analyzers are unlinked.
   ApplyReplyTimeouts(link, run.Active);
-  // 13 - 15.
+  // The model parameter table follows the master's model; then the
+  // PC-driven run and the calibration take their turn on the fresh group,
+  // and what the cycle logged goes to disk.
   UpdateModelParameters(link);
   hooks.SuperviseParallelRun();
   hooks.ProcessCalibrationTick();

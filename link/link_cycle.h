@@ -7,9 +7,9 @@
 // to the PC-driven run and to the calibration.
 //
 // The cycle works on the LinkState and reaches everything outside it through
-// the interfaces below, so that it runs without a window: the form wires the
-// real sockets, its controls and its neighbours in; tests wire scripted
-// peers and recorders.
+// the interfaces below, so that it runs without a window: the station cycle
+// (station/station_cycle.h) wires the real sockets and the subsystems in;
+// tests wire scripted peers and recorders.
 
 #include <array>
 #include <cstdint>
@@ -44,23 +44,21 @@ struct LinkControls {
   std::array<bool, kAnalyzerCount> CheckB_IP{};  // slave n takes part; [0] unused
 };
 
-// What the cycle calls outside the link besides what the parse calls.
+// What the cycle calls outside the link besides what the parse calls, after
+// the group and the model parameter table are up to date, in this order.
 class ILinkCycleHooks : public ILinkHooks {
  public:
-  // The state a PC-driven run forces on the group (0: none).
-  virtual std::uint8_t ParallelRunForcedState() = 0;
   // The PC-driven run's and the calibration's part of the cycle.
   virtual void SuperviseParallelRun() = 0;
   virtual void ProcessCalibrationTick() = 0;
-  // Runs after everything else in the cycle: the result lines logged in it
-  // are made durable, and only then are their records acknowledged.
+  // Last: what the cycle logged goes on its way to disk; its records are
+  // acknowledged once it is there.
   virtual void CommitMeasurementRecords() = 0;
 };
 
 struct LinkCycleIo {
   IAnalyzerSockets& sockets;
   ILinkCycleHooks& hooks;
-  IResultFilesPort& resultFiles;
 };
 
 // The PC-driven run as the group aggregation reads it.

@@ -1,13 +1,13 @@
 #pragma once
-// Form side of the analyzer link: the link cycle, automatic reconnection and
-// the handlers of the link rows on the Settings page.
+// Form side of the analyzer link: automatic reconnection and the handlers of
+// the link rows on the Settings page. (The 10 ms cycle's form side is
+// station/station_form.h.)
 //
 // n is the AnalyzerIndex (0 the master, 1..19 the slaves), served by the
 // controls numbered n + 1 (Edit_IP[n] is Edit_IPNN with NN = n + 1).
 //
-// The 20 sockets live in a small link runtime object that the form owns (a
-// child object of the main window, made at the first use); the Station
-// stays plain data. Code that sends commands reaches the sockets through
+// The 20 sockets belong to the station cycle the main form holds
+// (MF.Cycle); code that sends commands reaches them through
 // AnalyzerSockets(MF).
 
 namespace station {
@@ -15,8 +15,6 @@ class IAnalyzerSockets;
 }
 class TMF;
 
-// One link cycle; Timer_100Hz, every 10 ms.
-void LinkCycle(TMF& MF);
 // One automatic reconnection tick; TimerConnect, every 1000 ms.
 void TimerConnectTimer(TMF& MF);
 

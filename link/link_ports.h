@@ -1,16 +1,17 @@
 #pragma once
-// What the analyzer link calls outside itself while it parses a receive:
-// the socket that takes a reply, the neighbours it hands work to (profile
-// tables, the measurement logger, the PC-driven run) and the result files it
-// closes at the end of a test. The link cycle wires real implementations in;
-// tests wire recorders.
+// What the analyzer link meets outside itself while it parses a receive:
+// the socket that takes a reply, and the hooks through which it hands on
+// what it has seen (a table run, a measurement record, a new frame of the
+// master) and reads what a reply carries. The link decides nothing for its
+// neighbours. The station cycle (station/station_cycle.h) wires the real
+// subsystems in; tests wire recorders (tests/support/link_hooks.h).
 
 #include <cstdint>
+#include <optional>
 #include <span>
-#include <string>
 
-#include "link/model_parameters.h"
 #include "link/measurement_record.h"
+#include "link/model_parameters.h"
 
 namespace station {
 
@@ -33,53 +34,50 @@ struct ReplyTables {
   TableReplyValue TableR;
 };
 
-// The PC-driven run as a reply reads it.
-struct ParallelRunReply {
-  bool Active = false;                  // ParallelRunActive
-  std::uint8_t Mode = ModePcWaiting;    // ParallelRunMode
-  double Setpoint = 0.0;                // ParallelRunSetpoint
+// The PC-driven run as the link reads it: the replies, the group mode and
+// the reply time-outs.
+struct ParallelRunView {
+  bool Active = false;                // ParallelRunActive
+  std::uint8_t Mode = ModePcWaiting;  // ParallelRunMode
+  double Setpoint = 0.0;              // ParallelRunSetpoint
+  std::uint8_t ForcedState = 0;       // ParallelRunForcedState (0: none)
+};
+
+// What the reply to one analyzer carries besides the link's own data.
+struct ReplyInputs {
+  ReplyTables Tables;
+  // For the master: the newest block whose records are now safe on disk;
+  // the reply acknowledges it (and AckedLogBlock[0] keeps it).
+  std::optional<std::int16_t> DurableAcknowledgement;
+};
+
+// What a new status frame of the master says about the test in progress.
+struct MasterStatus {
+  bool Idle = false;          // its mode is ModeIdle
+  bool HoldsRecords = false;  // RecordsWaiting[0] is not 0
 };
 
 class ILinkHooks {
  public:
   virtual ~ILinkHooks() = default;
   // ExecuteCurrentTable, ExecutePowerTable, ExecuteResistanceTable, in this
-  // order; run after every valid log block.
+  // order; at the start of every cycle and after every valid log block.
   virtual void ExecuteTables() = 0;
-  // Handles one record of an accepted master block completely before it
-  // returns; acknowledges the block by setting AckedLogBlock[0].
-  virtual void LogMeasurementRecord(const MeasurementRecord& record) = 0;
-  // Read when a reply is built.
-  virtual ReplyTables TablesForReply() = 0;
-  virtual ParallelRunReply ParallelRun() = 0;
-};
-
-// The result files and memos as the end-of-test handling sees them. Memo
-// lines always go in; a file line goes to the file only while it is open
-// (with CR LF, write failures ignored, no file reopened).
-class IResultFilesPort {
- public:
-  virtual ~IResultFilesPort() = default;
-  virtual bool HoldResultFiles() const = 0;
-  virtual void ClearHoldResultFiles() = 0;
-  virtual std::string PendingEndNote() const = 0;
-  virtual void ClearPendingEndNote() = 0;
-  // MemoRwRz0, and RawFile when open.
-  virtual void AppendRawResultLine(const std::string& line) = 0;
-  // Memo_Ch1ClkRz, and ClkFile when open.
-  virtual void AppendClkResultLine(const std::string& line) = 0;
-  // RawFileName, PrevRawFile and ClkFileName := "".
-  virtual void ClearResultFileNames() = 0;
-  // Edit_ObjName, RawChartObjectName and AnalysisObjectName := "".
-  virtual void ClearObjectNames() = 0;
-  // Closes RawFile and ClkFile where open and marks both closed.
-  virtual void CloseResultFiles() = 0;
+  // One record of an accepted log block of the master, in block order;
+  // `block` is the number the block is acknowledged with once the record is
+  // logged (LastLogBlockNumber[0] as the block finds it).
+  virtual void LogMeasurementRecord(const MeasurementRecord& record, std::int16_t block) = 0;
+  // A new status frame of the master, after it was decoded.
+  virtual void MasterFrame(const MasterStatus& master) = 0;
+  // The PC-driven run; read when a reply is built and once by every cycle.
+  virtual ParallelRunView ParallelRun() = 0;
+  // Read when the reply to analyzer n is built.
+  virtual ReplyInputs Reply(int n) = 0;
 };
 
 struct LinkPorts {
   IAnalyzerSender& sender;
   ILinkHooks& hooks;
-  IResultFilesPort& resultFiles;
 };
 
 }  // namespace station

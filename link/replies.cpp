@@ -48,7 +48,9 @@ void MarkLinked(LinkState& link, int n) {
 }
 
 void SendReply(LinkState& link, int n, const LinkPorts& ports) {
-  const ReplyTables tables = ports.hooks.TablesForReply();
+  const ReplyInputs in = ports.hooks.Reply(n);
+  if (n == 0 && in.DurableAcknowledgement) link.AckedLogBlock[0] = *in.DurableAcknowledgement;
+  const ReplyTables& tables = in.Tables;
   double value = 0.0;
   switch (link.AnalyzerMode[n]) {
     case 30: case 31: value = tables.TableI.Value; break;
@@ -56,7 +58,7 @@ void SendReply(LinkState& link, int n, const LinkPorts& ports) {
     case 34: value = tables.TableR.Value; break;
     default: break;
   }
-  const ParallelRunReply run = ports.hooks.ParallelRun();
+  const ParallelRunView run = ports.hooks.ParallelRun();
   if (run.Active) {
     SendModeCommand(link, n, run.Mode, run.Setpoint, ports.sender);
     return;
@@ -74,20 +76,21 @@ void TakeStatusFrame(LinkState& link, int n, int p, const LinkPorts& ports) {
   const std::span<const std::uint8_t, kStatusFrameSize> frame(link.ReceiveBuffer.data() + p, kStatusFrameSize);
   if (IsNewFrame(link, n, FrameClock(frame))) {
     DecodeStatusFrame(link, n, frame);
-    if (n == 0) HandleEndOfTest(link, ports.resultFiles);
+    if (n == 0) ports.hooks.MasterFrame(MasterStatusOf(link));
   }
   // A repeat changes nothing but still links and is answered.
   MarkLinked(link, n);
 }
 
-// Hands each record of an accepted master block to the logger, in order.
+// Hands each record of an accepted master block to the logger, in order,
+// with the number the block is acknowledged with.
 void DecodeLogBlock(const LinkState& link, const std::array<std::uint8_t, kLogBlockSize>& block,
                     ILinkHooks& hooks) {
   const int count = std::min<int>(block[1], kLogRecordSlots);
   for (int j = 0; j < count; ++j) {
     const std::span<const std::uint8_t, kLogRecordSize> record(block.data() + 2 + kLogRecordSize * j,
                                                                kLogRecordSize);
-    hooks.LogMeasurementRecord(DecodeLogRecord(record, link.ModelParameters));
+    hooks.LogMeasurementRecord(DecodeLogRecord(record, link.ModelParameters), link.LastLogBlockNumber[0]);
   }
 }
 
@@ -109,8 +112,8 @@ void TakeLogBlock(LinkState& link, int n, int p, const LinkPorts& ports) {
     // A slave is acknowledged one valid block behind; its records are not logged.
     link.AckedLogBlock[n] = link.LastLogBlockNumber[n];
   } else if (accepted) {
-    // The logger acknowledges with LastLogBlockNumber[0], still the number
-    // stored at the block's previous arrival.
+    // The records are acknowledged with LastLogBlockNumber[0], still the
+    // number stored at the block's previous arrival.
     DecodeLogBlock(link, block, ports.hooks);
   }
   link.LastLogBlockNumber[n] = static_cast<std::int16_t>(GetLE16(block.data() + 500));
@@ -204,26 +207,11 @@ void DecodeStatusFrame(LinkState& link, int n, std::span<const std::uint8_t, kSt
   link.OperatingHours[n] = GetLE24(f + 115) * 0.014913080889;
 }
 
-void HandleEndOfTest(LinkState& link, IResultFilesPort& files) {
-  const bool idle = link.AnalyzerMode[0] == ModeIdle;
-  if (!idle) files.ClearHoldResultFiles();
-  if (link.RecordsWaiting[0] != 0 || !idle || files.HoldResultFiles()) {
-    link.RunActivitySeen = 1;
-    return;
-  }
-  // The master is idle, holds no records and no hold is set: the test is over.
-  const std::string note = files.PendingEndNote();
-  if (!note.empty()) {
-    files.AppendRawResultLine("");
-    files.AppendClkResultLine("");
-    files.AppendRawResultLine(note);
-    files.AppendClkResultLine(note);
-    files.ClearPendingEndNote();
-  }
-  files.ClearResultFileNames();
-  if (link.RunActivitySeen) files.ClearObjectNames();
-  link.RunActivitySeen = 0;
-  files.CloseResultFiles();
+MasterStatus MasterStatusOf(const LinkState& link) {
+  MasterStatus master;
+  master.Idle = link.AnalyzerMode[0] == ModeIdle;
+  master.HoldsRecords = link.RecordsWaiting[0] != 0;
+  return master;
 }
 
 void ParseAnalyzerReplies(LinkState& link, int n, const LinkPorts& ports) {

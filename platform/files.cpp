@@ -44,6 +44,8 @@ bool WriteAll(int fd, std::string_view bytes) {
   return WriteAll(fd, bytes, written);
 }
 
+bool SyncData(int fd) { return ::fdatasync(fd) == 0; }
+
 std::string DirectoryOf(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";

@@ -4,6 +4,7 @@
 // logger's state file).
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,14 @@ bool ReadWholeFile(const std::string& path, std::string& bytes);
 // on failure, with `written` telling how many bytes went.
 bool WriteAll(int fd, std::string_view bytes, std::size_t& written);
 bool WriteAll(int fd, std::string_view bytes);
+
+// Makes what was written to the descriptor durable (its data; the
+// operating system's fdatasync). False when the disk reported a failure.
+bool SyncData(int fd);
+
+// The sync that durable writers use. They take it as a value, so that a test
+// can put a slow or failing disk in place of the real one.
+using DataSync = std::function<bool(int fd)>;
 
 // The folder part of a path: "." for a bare name, "/" for a file in the root.
 std::string DirectoryOf(const std::string& path);

@@ -13,11 +13,6 @@ namespace {
 constexpr std::int64_t kMaxCycleColumn = 99999999;
 constexpr int kMaxStepIndex = 98;
 
-void PendAcknowledgement(RecordingContext& c) {
-  c.Run.Output.AckPending = true;
-  c.Run.Output.PendingAck = c.Link.LastLogBlockNumber[0];
-}
-
 // A record's eight values as the ring keeps them: the reals as the settings
 // file gives them back, so that a block sent again after a restart is still
 // recognised.
@@ -82,7 +77,9 @@ std::int64_t HeadingIndex(const std::vector<std::string>& lines) {
 
 // At a new cycle: whether the cycle's RAW file already holds lines of this
 // run's cycle, which are then continued and never wiped. `lines` receives
-// what the file holds.
+// what the file holds. Only a cycle that goes back (after a restart, or an
+// analyzer whose cycle count went back) reads the file; it waits for the
+// writer to have written the lines gathered for it.
 bool ContinuesCycleFile(RunState& run, std::vector<std::string>& lines) {
   const std::string& path = run.Files.RawFileName;
   const auto cycle = CycleOfFileName(path);
@@ -95,8 +92,12 @@ bool ContinuesCycleFile(RunState& run, std::vector<std::string>& lines) {
     if (!newestCycle || *cycle > *newestCycle) return false;
   }
   // Lines still waiting for the file go to it first, so that it reads as
-  // it will be.
-  run.Output.RawFile.Write(false);
+  // it will be. (Lines only: the logger state is in the middle of a record
+  // and is not a state the state file may hold.)
+  run.Output.Writer.Call([lines = run.Output.RawFile.Take()](DurableFiles& files) mutable {
+    files.Raw.Enqueue(std::move(lines));
+    files.Raw.Write(false);
+  });
   if (FileSize(path) <= 0) return false;
   platform::LineList file;
   if (!file.LoadFile(path)) return true;  // a file that cannot be read is never wiped
@@ -163,29 +164,24 @@ std::string RawLineHead(std::int64_t cycle, int step, std::uint8_t mode, double 
   return head;
 }
 
-void LogMeasurementRecord(RecordingContext& c, const MeasurementRecord& record) {
+std::optional<std::int16_t> LogMeasurementRecord(RecordingContext& c, const MeasurementRecord& record,
+                                                 std::int16_t block) {
   RunState& run = c.Run;
   LoggerState& logger = run.Logger;
 
   // 1. Without a result file a record is only acknowledged; before the first
   // refresh pass (no compiled program yet) nothing happens.
-  if (run.Files.RawFileName.empty()) {
-    PendAcknowledgement(c);
-    return;
-  }
-  if (run.FirstRefreshDone == 0) return;
+  if (run.Files.RawFileName.empty()) return block;
+  if (run.FirstRefreshDone == 0) return std::nullopt;
 
   // 2. A negative cycle is refused (and a refused record is not entered in
   // the ring: sent again, it is judged again). An analyzer's record that
   // repeats one of the recent ones is acknowledged and dropped; any other
   // enters the ring. A jump of the cycle is logged like any other record.
-  if (record.cycle < 0) return;
+  if (record.cycle < 0) return std::nullopt;
   if (record.fromDevice != 0) {
     const RecentRecord entry = RingEntryOf(record);
-    if (InRing(logger, entry)) {
-      PendAcknowledgement(c);
-      return;
-    }
+    if (InRing(logger, entry)) return block;
     StoreInRing(logger, entry);
     logger.PrevRecordCycle = record.cycle;
   }
@@ -248,11 +244,11 @@ void LogMeasurementRecord(RecordingContext& c, const MeasurementRecord& record) 
   // 11. The line.
   AppendRawLine(c, head + FormatFixed8(run.StageCharge) + FormatFixed8(run.StageEnergy));
 
-  // 12.
+  // 12. What the next record reads back, and the acknowledgement.
   logger.PrevRecordTime = t;
   run.RawMemoCycle = static_cast<std::int32_t>(cycle);
   run.PrevRawMemoCycle = static_cast<std::int32_t>(cycle - 1);
-  PendAcknowledgement(c);
+  return block;
 }
 
 // ---- Headers -------------------------------------------------------------------------------
@@ -279,27 +275,40 @@ void WriteRawFileHeader(RecordingContext& c, RawHeaderStart start) {
     run.MemoRwRz0.Append(line);
     if (toFile) run.Output.RawFile.AppendLine(path, line);
   }
-  if (toFile && start == RawHeaderStart::NewRun && run.Output.RawFile.Write(true) != OutputFailure::None) {
+  if (toFile && start == RawHeaderStart::NewRun) {
+    const bool failed = run.Output.Writer.Call([lines = run.Output.RawFile.Take()](DurableFiles& files) mutable {
+      files.Raw.Enqueue(std::move(lines));
+      if (files.Raw.Write(true) == OutputFailure::None) return false;
+      files.FirstInEpisode(ResultFileKind::Raw);
+      return true;
+    });
     // The header keeps waiting and the next commit tries again; the
     // operator is told now, once.
-    ReportRawFailure(c, OutputFailure::Create);
-    run.Output.RawFailureReported = true;
+    if (failed) ReportRawFailure(c, OutputFailure::Create);
   }
 }
 
 bool WriteClkFileHeader(RecordingContext& c, const ResultHeaderInputs& header) {
   RunState& run = c.Run;
   const std::string path = run.Files.ClkFileName;
-  ResultFileOutput& file = run.Output.ClkFile;
+  ResultLines& file = run.Output.ClkFile;
   bool ok = !path.empty();
   if (ok) file.Create(path);
   for (const std::string& line : ComposeResultFileHeader(ResultFileKind::Clk, header)) {
     run.Memo_Ch1ClkRz.Append(line);
     if (ok) file.AppendLine(path, line);
   }
-  if (ok) ok = file.Write(true) == OutputFailure::None;
+  if (ok) {
+    ok = run.Output.Writer.Call([lines = file.Take()](DurableFiles& files) mutable {
+      files.Clk.Enqueue(std::move(lines));
+      if (files.Clk.Write(true) == OutputFailure::None) return true;
+      files.Clk.Discard();
+      return false;
+    });
+  }
   if (!ok) {
-    file.Discard();
+    file.Take();
+    file.Close();
     ReportClkFailure(c, OutputFailure::Create);
   }
   return ok;

@@ -1,23 +1,25 @@
 #pragma once
 // The measurement record logger: every record of the master analyzer (or of
 // a PC-driven run) becomes a line of the RAW result file of its cycle; every
-// stage end a CLK step line, every cycle end a CLK cycle summary. Also the
-// RAW header writer, the link cycle's commit (lines synced before the
-// analyzer is acknowledged), the resumption of a run after a restart, and
-// the end-of-test actions.
+// stage end a CLK step line, every cycle end a CLK cycle summary.
 //
 // The result memos (RunState line lists) are the working store: the values
 // of the previous record and of a finished stage are read back from the
 // fixed columns of the lines already written.
+//
+// Where the parts live: the logger, the ESR-period averaging and the result
+// headers in run/logger.cpp; the stage and cycle ends in
+// run/stage_statistics.cpp; the hand-over to the result writer, the
+// resumption of a run after a restart and the closing of the result files in
+// run/recording.cpp.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
-#include "link/analyzers.h"
+#include "link/measurement_record.h"
 #include "program/compiled_program.h"
 #include "run/formatting.h"
-#include "link/measurement_record.h"
 #include "run/result_files.h"
 #include "run/run_state.h"
 
@@ -68,7 +70,6 @@ struct RecordingContext {
   RunState& Run;
   const RecorderSettings& Settings;
   const CompiledProgram& Program;
-  LinkState& Link;  // LastLogBlockNumber[0] read, AckedLogBlock[0] written by the commit
   IRecorderHost& Host;
 };
 
@@ -85,10 +86,13 @@ void ReportClkFailure(RecordingContext& c, OutputFailure failure);
 // One record, handled completely: the repeat filter (analyzer records
 // only), the RAW line into MemoRwRz0 and, for a recorded cycle, into the
 // cycle's RAW file, the stage and cycle ends, the switch to a new cycle's
-// file. A record it takes is acknowledged by the next commit; a record with
-// a negative cycle is refused (not acknowledged). Before the first refresh
-// pass nothing is done.
-void LogMeasurementRecord(RecordingContext& c, const MeasurementRecord& record);
+// file. Returns the acknowledgement the record allows: `block`, the master's
+// block number the record came with, to be acknowledged once what the
+// logger wrote for it is durable (CommitMeasurementRecords). None for a
+// record it refuses (a negative cycle) and for every record before the
+// first refresh pass, which it leaves alone.
+std::optional<std::int16_t> LogMeasurementRecord(RecordingContext& c, const MeasurementRecord& record,
+                                                 std::int16_t block);
 
 // The first 56 columns of a record's RAW line (cycle, step, mnemonic, time,
 // U, the averaged current, T, ESR), with the cycle and step already limited.
@@ -107,13 +111,15 @@ enum class RawHeaderStart {
 void ClearResultMemos(RunState& run);
 
 // Begins the RAW memo and, for a recorded cycle, the file RawFileName with
-// the RAW header. At Start the file is created and synced at once and a
-// failure is reported then; at a new cycle it waits for the commit.
+// the RAW header. At Start the file is created and synced at once (the
+// caller waits for the writer) and a failure is reported then; at a new
+// cycle it goes with the cycle's other lines.
 void WriteRawFileHeader(RecordingContext& c, RawHeaderStart start);
 
 // Start: creates ClkFileName and writes the CLK header into Memo_Ch1ClkRz and
-// the file, synced at once. False (with the message shown) when the file
-// could not be created or written; the start is then abandoned.
+// the file, synced at once (the caller waits for the writer). False (with
+// the message shown) when the file could not be created or written; the
+// start is then abandoned.
 bool WriteClkFileHeader(RecordingContext& c, const ResultHeaderInputs& header);
 
 // Start: the logger state a run begins with (empty ring, no previous cycle,
@@ -165,40 +171,51 @@ std::string ClkStepLine(const std::string& lastRawLine, const StageLineValues& v
 std::string CycleSummaryLine(const std::string& stepLine, const CycleTotals& totals, const std::string& lastRawLine,
                              std::optional<TimeFormat> format);
 
-// ---- The commit -------------------------------------------------------------------
+// ---- To the result writer (run/recording.cpp) -------------------------------------------
 
-// Makes what the logger wrote durable: the waiting lines are written and
-// synced, then the state file; then (and only then) the waiting
-// acknowledgement goes into AckedLogBlock[0]. A failure is reported once per
-// episode and nothing is acknowledged; the lines keep waiting. True when
-// everything is durable. Called by the link cycle after everything else.
-bool CommitMeasurementRecords(RecordingContext& c);
+// The end of a link cycle: the lines the logger gathered, a snapshot of its
+// state for the run's state file (when it changed) and the acknowledgement
+// the cycle's records allow go to the result writer, which makes them
+// durable in that order. Never waits.
+void CommitMeasurementRecords(RecordingContext& c, std::optional<std::int16_t> ack);
 
-// The same without the acknowledgement (Start, the choice of the result
-// file, the close): false when something could not be written.
+// The failures the writer has found since the last call, each reported to
+// the operator (one message per episode and kind).
+void ReportResultWriterFailures(RecordingContext& c);
+
+// The operator's actions (Start, the choice of the result file, the close):
+// the same without an acknowledgement, then waits until it is written and
+// synced. A failure is reported at once (once per episode); false when
+// something could not be written.
 bool CommitResultFiles(RecordingContext& c);
+
+// The choice of another result file and the close of the window: what the
+// logger wrote is committed (CommitResultFiles), both result files are
+// closed, and everything is done before it returns.
+void CommitAndCloseResultFiles(RecordingContext& c);
 
 // ---- A run in progress after a restart ------------------------------------------------
 
-// Looks once for the state file of the run the settings name. When it is
-// there the result files are cut back to their committed lengths, the names
-// and the whole logger state come from it, and the memos are reloaded from
-// the files. True when the state file was applied (the caller shows the
-// memos anew).
-bool ResumeResultRecording(RecordingContext& c);
+// Looks once, at start-up, for the state file of the run the settings name.
+// When it is there the result files are cut back to their committed
+// lengths, the names and the whole logger state come from it, and the memos
+// are reloaded from the files. True when the state file was applied.
+bool ResumeResultRecording(RunState& run);
 
-// ---- The end of a test (the link's end-of-test handling) ------------------------------------
+// ---- Closing the result files -------------------------------------------------------------
 
 // A line of the end-of-test note: into the memo, and to the file of its kind
 // when that file is open (not reopened; failures ignored).
 void AppendEndOfTestLine(RunState& run, ResultFileKind kind, const std::string& line);
 
-// Writes what waits (failures ignored) and closes both result files.
+// Hands what waits to the writer, which writes and syncs it (failures
+// ignored) and closes both result files. Never waits.
 void CloseResultFiles(RunState& run);
 
 // The run of the present result file names is over (the test has ended, or
-// another result file is chosen): its state file is removed, so that no
-// later restart resumes it. Called while the names still stand.
+// another result file is chosen): its state file is removed (behind what
+// was handed over before), so that no later restart resumes it. Called
+// while the names still stand.
 void ForgetRun(RunState& run);
 
 }  // namespace station

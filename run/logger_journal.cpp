@@ -211,7 +211,7 @@ bool LoggerJournal::Write(const std::string& path, const JournalSnapshot& snapsh
   slot.Put(Crc32(payload));
   slot.out += payload;
   const off_t at = static_cast<off_t>(sequence % 2) * static_cast<off_t>(kSlotSize);
-  if (::lseek(fd_, at, SEEK_SET) != at || !platform::WriteAll(fd_, slot.out) || ::fdatasync(fd_) != 0) {
+  if (::lseek(fd_, at, SEEK_SET) != at || !platform::WriteAll(fd_, slot.out) || !sync_(fd_)) {
     Close();
     return false;
   }

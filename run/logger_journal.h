@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files.h"
 #include "run/logger_state.h"
 
 namespace station {
@@ -52,7 +53,7 @@ std::optional<JournalSnapshot> DecodeJournalSnapshot(std::string_view bytes);
 
 class LoggerJournal {
  public:
-  LoggerJournal() = default;
+  explicit LoggerJournal(platform::DataSync sync = platform::SyncData) : sync_(std::move(sync)) {}
   ~LoggerJournal();
   LoggerJournal(const LoggerJournal&) = delete;
   LoggerJournal& operator=(const LoggerJournal&) = delete;
@@ -70,8 +71,11 @@ class LoggerJournal {
 
   void Close();
 
+  void SetDataSync(platform::DataSync sync) { sync_ = std::move(sync); }
+
  private:
   bool OpenFor(const std::string& path);
+  platform::DataSync sync_;
   int fd_ = -1;
   std::string path_;
   std::uint64_t sequence_ = 0;  // of the newest slot in the file

@@ -1,6 +1,6 @@
-// The durable side of result recording: the link cycle's commit, the
-// resumption of a run after a restart, the start of a run's state and the
-// end-of-test actions.
+// The durable side of result recording: the hand-over to the result writer,
+// the resumption of a run after a restart, the start of a run's state and
+// the closing of the result files.
 
 #include "platform/messages.h"
 #include "run/logger.h"
@@ -26,17 +26,32 @@ JournalSnapshot SnapshotOf(const RunState& run) {
   s.RawFileName = run.Files.RawFileName;
   s.ClkFileName = run.Files.ClkFileName;
   s.RunRawFile = run.Output.RunRawFile.value_or("");
-  s.RawFileSize = FileSize(run.Files.RawFileName);
-  s.ClkFileSize = FileSize(run.Files.ClkFileName);
+  // The files' lengths are taken by the writer, once the lines are synced.
   return s;
 }
 
-// Writes the state file of the run; false when it could not be written.
-bool WriteJournal(RunState& run) {
+// What the logger has gathered since the last hand-over: the lines of both
+// kinds and, when the logger state changed, its snapshot for the state file
+// (a RAW file name of another shape has none).
+ResultBatch TakeBatch(RunState& run, std::optional<std::int16_t> ack) {
   ResultOutputState& out = run.Output;
-  const auto path = JournalPathOf(run.Files.RawFileName);
-  if (!path) return true;  // a name of another shape has no state file
-  return out.Journal.Write(*path, SnapshotOf(run));
+  ResultBatch batch;
+  batch.Raw = out.RawFile.Take();
+  batch.Clk = out.ClkFile.Take();
+  if (out.StateChanged) {
+    if (const auto path = JournalPathOf(run.Files.RawFileName)) batch.Journal = JournalWrite{*path, SnapshotOf(run)};
+    out.StateChanged = false;
+  }
+  batch.Ack = ack;
+  return batch;
+}
+
+void Report(RecordingContext& c, const ResultFailure& failure) {
+  if (failure.Kind == ResultFileKind::Raw) {
+    ReportRawFailure(c, failure.Failure);
+  } else {
+    ReportClkFailure(c, failure.Failure);
+  }
 }
 
 }  // namespace
@@ -79,63 +94,48 @@ void ReportClkFailure(RecordingContext& c, OutputFailure failure) {
   }
 }
 
-// ---- The commit ----------------------------------------------------------------------------
+// ---- To the result writer ------------------------------------------------------------------
 
-bool CommitResultFiles(RecordingContext& c) {
-  RunState& run = c.Run;
-  ResultOutputState& out = run.Output;
-  const OutputFailure raw = out.RawFile.Write(true);
-  const OutputFailure clk = out.ClkFile.Write(true);
-  if (clk != OutputFailure::None) {
-    if (!out.ClkFailureReported) ReportClkFailure(c, clk);
-    out.ClkFailureReported = true;
-  } else {
-    out.ClkFailureReported = false;
-  }
-  bool rawOk = raw == OutputFailure::None;
-  if (rawOk && clk == OutputFailure::None && out.StateChanged && !run.Files.RawFileName.empty()) {
-    // The state file follows the lines it describes onto the disk.
-    rawOk = WriteJournal(run);
-    if (rawOk) out.StateChanged = false;
-  }
-  if (!rawOk) {
-    if (!out.RawFailureReported) ReportRawFailure(c, raw == OutputFailure::None ? OutputFailure::Write : raw);
-    out.RawFailureReported = true;
-    return false;
-  }
-  out.RawFailureReported = false;
-  if (run.Files.RawFileName.empty()) out.StateChanged = false;
-  return clk == OutputFailure::None;
+void CommitMeasurementRecords(RecordingContext& c, std::optional<std::int16_t> ack) {
+  c.Run.Output.Writer.HandOver(TakeBatch(c.Run, ack));
 }
 
-bool CommitMeasurementRecords(RecordingContext& c) {
-  ResultOutputState& out = c.Run.Output;
-  if (!out.AckPending && !out.StateChanged && !out.RawFile.HasWaiting() && !out.ClkFile.HasWaiting()) return true;
-  if (!CommitResultFiles(c)) return false;
-  if (out.AckPending) {
-    c.Link.AckedLogBlock[0] = out.PendingAck;
-    out.AckPending = false;
-  }
-  return true;
+void ReportResultWriterFailures(RecordingContext& c) {
+  for (const ResultFailure& failure : c.Run.Output.Writer.TakeFailures()) Report(c, failure);
+}
+
+bool CommitResultFiles(RecordingContext& c) {
+  const DurableFiles::FlushResult result = c.Run.Output.Writer.HandOverAndWait(TakeBatch(c.Run, std::nullopt));
+  for (const ResultFailure& failure : result.Failures) Report(c, failure);
+  return result.Durable;
+}
+
+void CommitAndCloseResultFiles(RecordingContext& c) {
+  CommitResultFiles(c);
+  CloseResultFiles(c.Run);
+  c.Run.Output.Writer.Drain();
 }
 
 // ---- A run in progress after a restart -----------------------------------------------------
 
-bool ResumeResultRecording(RecordingContext& c) {
-  RunState& run = c.Run;
+bool ResumeResultRecording(RunState& run) {
   ResultOutputState& out = run.Output;
   if (out.Resumed) return false;
   out.Resumed = true;
   const auto path = JournalPathOf(run.Files.RawFileName);
   if (!path) return false;
-  const std::optional<JournalSnapshot> snapshot = out.Journal.Read(*path);
-  if (!snapshot || BaseOfCycleFileName(snapshot->RawFileName) != BaseOfCycleFileName(run.Files.RawFileName)) {
-    return false;
-  }
-  // Lines beyond the committed lengths were never acknowledged: the
-  // analyzer sends their records again.
-  if (snapshot->RawFileSize >= 0) TruncateFileTo(snapshot->RawFileName, snapshot->RawFileSize);
-  if (snapshot->ClkFileSize >= 0) TruncateFileTo(snapshot->ClkFileName, snapshot->ClkFileSize);
+  const std::string base = BaseOfCycleFileName(run.Files.RawFileName).value_or("");
+  const std::optional<JournalSnapshot> snapshot =
+      out.Writer.Call([&](DurableFiles& files) -> std::optional<JournalSnapshot> {
+        std::optional<JournalSnapshot> s = files.Journal.Read(*path);
+        if (!s || BaseOfCycleFileName(s->RawFileName) != base) return std::nullopt;
+        // Lines beyond the committed lengths were never acknowledged: the
+        // analyzer sends their records again.
+        if (s->RawFileSize >= 0) TruncateFileTo(s->RawFileName, s->RawFileSize);
+        if (s->ClkFileSize >= 0) TruncateFileTo(s->ClkFileName, s->ClkFileSize);
+        return s;
+      });
+  if (!snapshot) return false;
 
   run.Logger = snapshot->Logger;
   run.StageCharge = snapshot->StageCharge;
@@ -193,18 +193,32 @@ void ResetLoggerStateForStart(RecordingContext& c) {
 
 void AppendEndOfTestLine(RunState& run, ResultFileKind kind, const std::string& line) {
   platform::LineList& memo = kind == ResultFileKind::Raw ? run.MemoRwRz0 : run.Memo_Ch1ClkRz;
-  ResultFileOutput& file = kind == ResultFileKind::Raw ? run.Output.RawFile : run.Output.ClkFile;
+  ResultLines& file = kind == ResultFileKind::Raw ? run.Output.RawFile : run.Output.ClkFile;
   memo.Append(line);
   if (file.IsOpen()) file.AppendLine(file.OpenPath(), line);
 }
 
 void CloseResultFiles(RunState& run) {
-  run.Output.RawFile.Release();
-  run.Output.ClkFile.Release();
+  ResultOutputState& out = run.Output;
+  ResultBatch lines;
+  lines.Raw = out.RawFile.Take();
+  lines.Clk = out.ClkFile.Take();
+  out.RawFile.Close();
+  out.ClkFile.Close();
+  out.Writer.HandOver(std::move(lines));
+  out.Writer.Schedule([](DurableFiles& files) {
+    files.Raw.Release();
+    files.Clk.Release();
+  });
 }
 
 void ForgetRun(RunState& run) {
-  if (const auto path = JournalPathOf(run.Files.RawFileName)) run.Output.Journal.Remove(*path);
+  if (const auto path = JournalPathOf(run.Files.RawFileName)) {
+    run.Output.Writer.Schedule([p = *path](DurableFiles& files) {
+      files.DropJournal();
+      files.Journal.Remove(p);
+    });
+  }
   run.Output.RunRawFile.reset();
   run.Output.StateChanged = false;
 }

@@ -21,16 +21,33 @@ std::int64_t DescriptorSize(int fd) {
 
 ResultFileOutput::~ResultFileOutput() { CloseDescriptor(); }
 
-void ResultFileOutput::Create(const std::string& path) {
-  queue_.push_back(Segment{path, 0, {}});
+void ResultLines::Create(const std::string& path) {
+  queue_.push_back(OutputSegment{path, 0, {}});
   openPath_ = path;
 }
 
-void ResultFileOutput::AppendLine(const std::string& path, std::string_view utf8Line) {
-  if (queue_.empty() || queue_.back().path != path) queue_.push_back(Segment{path, -1, {}});
+void ResultLines::AppendLine(const std::string& path, std::string_view utf8Line) {
+  if (queue_.empty() || queue_.back().path != path) queue_.push_back(OutputSegment{path, -1, {}});
   queue_.back().bytes += platform::Utf8ToCp1251(utf8Line);
   queue_.back().bytes += "\r\n";
   openPath_ = path;
+}
+
+OutputSegments ResultLines::Take() {
+  OutputSegments taken;
+  taken.swap(queue_);
+  return taken;
+}
+
+void ResultLines::Enqueue(OutputSegments segments) {
+  for (OutputSegment& s : segments) {
+    // Bytes continuing the file of the last segment join it.
+    if (!queue_.empty() && queue_.back().path == s.path && s.cutTo < 0) {
+      queue_.back().bytes += s.bytes;
+    } else {
+      queue_.push_back(std::move(s));
+    }
+  }
 }
 
 void ResultFileOutput::CloseDescriptor() {
@@ -45,11 +62,11 @@ void ResultFileOutput::CloseDescriptor() {
 bool ResultFileOutput::SyncDescriptor() {
   if (fd_ < 0) return true;
   if (changed_) {
-    if (::fdatasync(fd_) != 0) {
+    if (!sync_(fd_)) {
       // Nothing since the last good sync is known to be on disk: the file
       // goes back to the size it had then and those bytes are written again
       // by the next write, ahead of whatever waits for the same file.
-      Segment again{fdPath_, syncedSize_, std::move(unsyncedBytes_)};
+      OutputSegment again{fdPath_, syncedSize_, std::move(unsyncedBytes_)};
       CloseDescriptor();
       if (!queue_.empty() && queue_.front().path == again.path && queue_.front().cutTo < 0) {
         again.bytes += queue_.front().bytes;
@@ -71,7 +88,7 @@ bool ResultFileOutput::SyncDescriptor() {
 
 OutputFailure ResultFileOutput::Write(bool sync) {
   while (!queue_.empty()) {
-    Segment& s = queue_.front();
+    OutputSegment& s = queue_.front();
     if (fd_ >= 0 && (fdPath_ != s.path || s.cutTo >= 0)) {
       // Leaving a file for another: what went into it is synced first, so
       // the files reach the disk in the order they were written. A file
@@ -139,7 +156,7 @@ bool TruncateFileTo(const std::string& path, std::int64_t size) {
   if (now <= size) return true;
   const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  const bool ok = ::ftruncate(fd, static_cast<off_t>(size)) == 0 && ::fdatasync(fd) == 0;
+  const bool ok = ::ftruncate(fd, static_cast<off_t>(size)) == 0 && platform::SyncData(fd);
   ::close(fd);
   return ok;
 }

@@ -1,12 +1,14 @@
 #pragma once
 // Result lines on their way to disk.
 //
-// A line written to a result file first waits here, in memory. The link
-// cycle's commit hands everything that waits to the operating system, one
-// write per file, and syncs it; only then are the analyzer's records it
-// carries acknowledged, so the analyzer never deletes a record that is not
-// safe on disk. A file that cannot be created, opened or written keeps its
-// lines waiting, in order, and the next commit tries again.
+// The logger gathers the lines it writes to a result file (ResultLines, on
+// the link cycle's thread). At the end of the cycle they are handed to the
+// result writer (run/result_writer.h), whose own thread keeps the file
+// descriptors (ResultFileOutput): it hands the lines to the operating
+// system, one write per file, and syncs them; only then are the analyzer's
+// records they carry acknowledged, so the analyzer never deletes a record
+// that is not safe on disk. A file that cannot be created, opened or written
+// keeps its lines waiting, in order, and the next write tries again.
 //
 // Lines are UTF-8 here and Windows-1251 with CR LF on disk.
 
@@ -14,6 +16,8 @@
 #include <deque>
 #include <string>
 #include <string_view>
+
+#include "platform/files.h"
 
 namespace station {
 
@@ -25,16 +29,20 @@ enum class OutputFailure {
   Write,   // a write or a sync failed
 };
 
-// One result file kind's output (the RAW files of the cycles, or the CLK
-// file): a queue of bytes per file, in the order they were written, and the
-// one file descriptor kept open between commits.
-class ResultFileOutput {
- public:
-  ResultFileOutput() = default;
-  ~ResultFileOutput();
-  ResultFileOutput(const ResultFileOutput&) = delete;
-  ResultFileOutput& operator=(const ResultFileOutput&) = delete;
+// A run of bytes for one file, in the order they were written.
+struct OutputSegment {
+  std::string path;
+  // Before the bytes go in, the file is cut to this size (0: it is created
+  // or emptied); -1: it is continued as it is.
+  std::int64_t cutTo = -1;
+  std::string bytes;  // Windows-1251, CR LF
+};
+using OutputSegments = std::deque<OutputSegment>;
 
+// The lines of one result file kind (the RAW files of the cycles, or the CLK
+// file) in the order they were written, and the file lines go to now.
+class ResultLines {
+ public:
   // Starts the file anew: it is created, or emptied when it exists, before
   // the lines that follow are written into it. The file is then open.
   void Create(const std::string& path);
@@ -52,6 +60,27 @@ class ResultFileOutput {
 
   bool HasWaiting() const { return !queue_.empty(); }
 
+  // Takes every waiting segment out, in order (the file stays open).
+  OutputSegments Take();
+  // Puts segments taken from another ResultLines behind the waiting ones.
+  void Enqueue(OutputSegments segments);
+
+ protected:
+  OutputSegments queue_;
+  std::string openPath_;
+};
+
+// One result file kind's lines and the one file descriptor kept open
+// between writes: the writer's side.
+class ResultFileOutput : public ResultLines {
+ public:
+  explicit ResultFileOutput(platform::DataSync sync = platform::SyncData) : sync_(std::move(sync)) {}
+  ~ResultFileOutput();
+  ResultFileOutput(const ResultFileOutput&) = delete;
+  ResultFileOutput& operator=(const ResultFileOutput&) = delete;
+
+  void SetDataSync(platform::DataSync sync) { sync_ = std::move(sync); }
+
   // Hands every waiting byte to the operating system, file by file in the
   // order of writing; a file left for another is synced first, and with
   // `sync` the last one too (and the folder of a file made here, so the
@@ -68,18 +97,10 @@ class ResultFileOutput {
   void Discard();
 
  private:
-  struct Segment {
-    std::string path;
-    // Before the bytes go in, the file is cut to this size (0: it is
-    // created or emptied); -1: it is continued as it is.
-    std::int64_t cutTo = -1;
-    std::string bytes;  // Windows-1251, CR LF
-  };
   bool SyncDescriptor();
   void CloseDescriptor();
 
-  std::deque<Segment> queue_;
-  std::string openPath_;
+  platform::DataSync sync_;
   int fd_ = -1;
   std::string fdPath_;
   // The size the file had at its last good sync (or when it was opened) and

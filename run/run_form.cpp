@@ -10,10 +10,9 @@
 
 #include "app/form_widgets.h"
 #include "app/main_form.h"
-#include "settings/settings_form.h"
 #include "charts/charts_form.h"
 #include "platform/messages.h"
-#include "run/logger.h"
+#include "settings/settings_form.h"
 
 namespace {
 
@@ -28,46 +27,24 @@ station::DateTimePatterns SystemDateTimePatterns() {
   return p;
 }
 
-station::RecorderSettings ReadRecorderSettings(TMF& MF) {
-  station::RecorderSettings s;
-  s.Format = station::TimeFormatFromItemText(MF.ComboB_TmFrmt->currentText().toStdString());
-  s.ClkChosen = MF.CheckB_Ch1ResF->isChecked();
-  s.ClkLineMode = MF.ComboBCLK->currentIndex();
-  s.CycleLogging.ClkStText = Text(MF.Edit_ClkSt);
-  s.CycleLogging.HdClkIndex = MF.ComboB_HdClk->currentIndex();
-  s.CycleLogging.Logarithmic = MF.CheckB_RSvLg->isChecked();
-  s.UiLanguage = MF.UiLanguage();
-  return s;
-}
-
-// What the logger needs of the form. Messages raised inside the link cycle
-// are posted (shown once the timer's slot has returned); those of an
-// operator's action or of the close are shown at once.
+// What the logger needs of the form in an operator's action: the header
+// inputs as the controls stand, messages shown at once.
 class FormRecorderHost final : public station::IRecorderHost {
  public:
-  FormRecorderHost(TMF& MF, bool inLinkCycle) : MF_(MF), post_(inLinkCycle) {}
+  explicit FormRecorderHost(TMF& MF) : MF_(MF) {}
 
   station::ResultHeaderInputs RawHeaderInputs() override { return ResultHeaderInputsOf(MF_); }
   void ArmAnalysisRedrawTimer(int ms) override { ::ArmAnalysisRedrawTimer(MF_, ms); }
-  void Report(const std::string& text) override {
-    if (post_) {
-      MF_.Messages().Post(text);
-    } else {
-      MF_.Messages().Show(text);
-    }
-  }
+  void Report(const std::string& text) override { MF_.Messages().Show(text); }
 
  private:
   TMF& MF_;
-  bool post_;
 };
 
-// One call's worth of logger context, read from the controls now.
+// One action's worth of logger context, read from the controls now.
 struct FormRecording {
-  FormRecording(TMF& MF, bool inLinkCycle)
-      : settings(ReadRecorderSettings(MF)),
-        host(MF, inLinkCycle),
-        context{MF.Station.Run, settings, MF.Station.Program, MF.Station.Link, host} {}
+  explicit FormRecording(TMF& MF)
+      : settings(RecorderSettingsOf(MF)), host(MF), context{MF.Station.Run, settings, MF.Station.Program, host} {}
   station::RecorderSettings settings;
   FormRecorderHost host;
   station::RecordingContext context;
@@ -107,33 +84,38 @@ void MirrorLines(QPlainTextEdit* memo, const platform::LineList& lines, std::uin
   memo->setProperty(kShownGeneration, QVariant::fromValue<qulonglong>(generation));
 }
 
-// After a restart, the run the settings name goes on from its state file
-// (once, at the first thing the link or the operator does).
-void EnsureResumed(TMF& MF, bool inLinkCycle) {
-  auto& run = MF.Station.Run;
-  if (run.Output.Resumed) return;
-  FormRecording r(MF, inLinkCycle);
-  if (!station::ResumeResultRecording(r.context)) return;
-  run.RawMemoCycle = DetectRawMemoCycle(MF);
-  LoadPreviousRawCycle(MF, false);
-  SyncResultMemos(MF);
-}
-
 }  // namespace
 
-station::ResultHeaderInputs ResultHeaderInputsOf(TMF& MF) {
+station::RecorderSettings RecorderSettingsOf(TMF& MF) {
+  station::RecorderSettings s;
+  s.Format = station::TimeFormatFromItemText(MF.ComboB_TmFrmt->currentText().toStdString());
+  s.ClkChosen = MF.CheckB_Ch1ResF->isChecked();
+  s.ClkLineMode = MF.ComboBCLK->currentIndex();
+  s.CycleLogging.ClkStText = Text(MF.Edit_ClkSt);
+  s.CycleLogging.HdClkIndex = MF.ComboB_HdClk->currentIndex();
+  s.CycleLogging.Logarithmic = MF.CheckB_RSvLg->isChecked();
+  s.UiLanguage = MF.UiLanguage();
+  return s;
+}
+
+station::ResultHeaderInputs ResultHeaderTextsOf(TMF& MF) {
   station::ResultHeaderInputs in;
-  in.Model = MF.Station.Link.AnalyzerModel[0];
-  in.ParallelCount = MF.Station.Link.ParallelCount;
   in.MasterAddress = Text(MF.Edit_IP[0]);
   in.ObjectName = Text(MF.Edit_ObjName);
-  in.Descriptions = MF.Station.Program.StepDescription;
   in.CycleCountText = Text(MF.Edit_ClkSt);
   in.LimitTexts = {Text(MF.EditUObjMn), Text(MF.EditUObjMx), Text(MF.EditICHMx),
                    Text(MF.EditIDCHMx), Text(MF.EditTObjMn), Text(MF.EditTObjMx)};
   in.PeriodText = MF.ComboB_Ch1RAWPrd->currentText().toStdString();
   in.Format = station::TimeFormatFromItemText(MF.ComboB_TmFrmt->currentText().toStdString());
   in.UiLanguage = MF.UiLanguage();
+  return in;
+}
+
+station::ResultHeaderInputs ResultHeaderInputsOf(TMF& MF) {
+  station::ResultHeaderInputs in = ResultHeaderTextsOf(MF);
+  in.Model = MF.Station.Link.AnalyzerModel[0];
+  in.ParallelCount = MF.Station.Link.ParallelCount;
+  in.Descriptions = MF.Station.Program.StepDescription;
   in.StartDateTime = ResultDateTimeTextNow(MF);
   return in;
 }
@@ -148,22 +130,18 @@ void SyncResultMemos(TMF& MF) {
   MirrorLines(MF.Memo_Ch1ClkRz, run.Memo_Ch1ClkRz, run.ClkMemoGeneration);
 }
 
-// Start, Stop and the PC-driven run come with the test runs themselves.
+// Start and Stop come with the test runs themselves.
 void BStartClick(TMF&) {}
 void B_Ch1StopClick(TMF&) {}
-void SuperviseParallelRun(TMF&) {}
-station::ParallelRunReply ParallelRunForReply(TMF&) { return {}; }
 
 void B_Ch1FileClick(TMF& MF) {
-  EnsureResumed(MF, false);
   auto& run = MF.Station.Run;
-  // 1. Both result files are closed (what waits for them written first).
+  // 1. Both result files are closed (what waits for them written first),
+  // and the run of the names now standing is over: its state file goes.
   {
-    FormRecording r(MF, false);
-    station::CommitResultFiles(r.context);
+    FormRecording r(MF);
+    station::CommitAndCloseResultFiles(r.context);
   }
-  station::CloseResultFiles(run);
-  // The run of the names now standing is over: its state file goes.
   station::ForgetRun(run);
 
   // 2. The dialog.
@@ -185,7 +163,9 @@ void B_Ch1FileClick(TMF& MF) {
   // 3. The end of a test leaves the names alone until the master has left idle.
   run.HoldResultFiles = 1;
 
-  // 4. A warning when the first RAW file (or the CLK file) already holds lines.
+  // 4. A warning when the first RAW file (or the CLK file) already holds
+  // lines (read once the writer is done with the files it had).
+  run.Output.Writer.Drain();
   if (!run.Files.RawFileName.empty()) {
     const auto holdsLines = [](const std::string& path) {
       platform::LineList MemoTstFl;
@@ -200,68 +180,11 @@ void B_Ch1FileClick(TMF& MF) {
           "будут утеряны!");
     }
   }
-  // 5.
+  // 5. A save point.
   SaveSettingsFile(MF);
 }
 
-void CloseResultFiles(TMF& MF) {
-  EnsureResumed(MF, false);
-  {
-    FormRecording r(MF, false);
-    station::CommitResultFiles(r.context);
-  }
-  station::CloseResultFiles(MF.Station.Run);
-}
-
-void LogMeasurementRecord(TMF& MF, const station::MeasurementRecord& record) {
-  EnsureResumed(MF, true);
-  FormRecording r(MF, true);
-  station::LogMeasurementRecord(r.context, record);
-}
-
-void CommitMeasurementRecords(TMF& MF) {
-  EnsureResumed(MF, true);
-  FormRecording r(MF, true);
-  station::CommitMeasurementRecords(r.context);
-  SyncResultMemos(MF);
-}
-
-// ---- The end of a test ----------------------------------------------------------------
-
-bool FormResultFilesPort::HoldResultFiles() const { return MF_.Station.Run.HoldResultFiles != 0; }
-
-void FormResultFilesPort::ClearHoldResultFiles() { MF_.Station.Run.HoldResultFiles = 0; }
-
-std::string FormResultFilesPort::PendingEndNote() const { return MF_.Station.Run.Files.PendingEndNote; }
-
-void FormResultFilesPort::ClearPendingEndNote() { MF_.Station.Run.Files.PendingEndNote.clear(); }
-
-void FormResultFilesPort::AppendRawResultLine(const std::string& line) {
-  EnsureResumed(MF_, true);
-  station::AppendEndOfTestLine(MF_.Station.Run, station::ResultFileKind::Raw, line);
-}
-
-void FormResultFilesPort::AppendClkResultLine(const std::string& line) {
-  EnsureResumed(MF_, true);
-  station::AppendEndOfTestLine(MF_.Station.Run, station::ResultFileKind::Clk, line);
-}
-
-void FormResultFilesPort::ClearResultFileNames() {
-  EnsureResumed(MF_, true);
-  auto& run = MF_.Station.Run;
-  station::ForgetRun(run);
-  run.Files.RawFileName.clear();
-  MF_.Station.Charts.PrevRawFile.clear();
-  run.Files.ClkFileName.clear();
-}
-
-void FormResultFilesPort::ClearObjectNames() {
-  MF_.Edit_ObjName->clear();
-  MF_.Station.Charts.RawChartObjectName.clear();
-  MF_.Station.Charts.AnalysisObjectName.clear();
-}
-
-void FormResultFilesPort::CloseResultFiles() {
-  station::CloseResultFiles(MF_.Station.Run);
-  SyncResultMemos(MF_);
+void CommitAndCloseResultFiles(TMF& MF) {
+  FormRecording r(MF);
+  station::CommitAndCloseResultFiles(r.context);
 }

@@ -1,13 +1,12 @@
 #pragma once
 // Form side of test runs: Start, Stop and the choice of the result file, the
-// closing of the result files when the window closes, and what the link
-// cycle hands to test runs (measurement records, the PC-driven run, the
-// result files at the end of a test).
+// closing of the result files when the window closes, what the logger reads
+// of the Tasks page, and the result memo views. (The logger itself runs in
+// the station cycle, station/station_cycle.h.)
 
 #include <string>
 
-#include "link/link_ports.h"
-#include "link/measurement_record.h"
+#include "run/logger.h"
 #include "run/result_files.h"
 
 class TMF;
@@ -16,26 +15,19 @@ void BStartClick(TMF& MF);
 void B_Ch1StopClick(TMF& MF);
 void B_Ch1FileClick(TMF& MF);
 
-// Closes the RAW and the CLK result file when open and marks them closed;
-// writes nothing into them.
-void CloseResultFiles(TMF& MF);
+// The close of the window: what the logger wrote is committed (a failure
+// shown), both result files are closed, and it is all on disk before this
+// returns.
+void CommitAndCloseResultFiles(TMF& MF);
 
-// One record of an accepted master log block (or of a PC-driven run),
-// handled completely; acknowledges the block by setting AckedLogBlock[0].
-void LogMeasurementRecord(TMF& MF, const station::MeasurementRecord& record);
-// Called by the link cycle after everything else in it: makes the lines
-// logged in this cycle durable (written through and synced to their files)
-// and only then acknowledges the records they carry, so the analyzer never
-// deletes a record that is not safe on disk.
-void CommitMeasurementRecords(TMF& MF);
-// The PC-driven run's part of every link cycle.
-void SuperviseParallelRun(TMF& MF);
-// The PC-driven run as the link's replies read it.
-station::ParallelRunReply ParallelRunForReply(TMF& MF);
-
-// The inputs of a result file header as the controls stand now (model,
-// address, object, step descriptions, cycle count, limits, recording period,
-// time format, language, and the date and time for the CLK start line).
+// The controls the logger reads, as they stand now.
+station::RecorderSettings RecorderSettingsOf(TMF& MF);
+// The texts of the controls a result file header is made of (address,
+// object, cycle count, limits, recording period, time format, language).
+station::ResultHeaderInputs ResultHeaderTextsOf(TMF& MF);
+// All inputs of a result file header as they stand now: the texts, the
+// master's model, the parallel count, the step descriptions, and the date
+// and time for the CLK start line.
 station::ResultHeaderInputs ResultHeaderInputsOf(TMF& MF);
 // Date and time now in the computer's short date and long time forms, from
 // the run's clock: the CLK start line and the end-of-test note use it.
@@ -43,22 +35,3 @@ std::string ResultDateTimeTextNow(TMF& MF);
 // Brings the result memo views (MemoRwRz0, Memo_Ch1ClkRz) up to their line
 // lists, appending only what was added since they were last brought up.
 void SyncResultMemos(TMF& MF);
-
-// The result files and memos as the link's end-of-test handling works on
-// them; made on the stack for one link cycle.
-class FormResultFilesPort final : public station::IResultFilesPort {
- public:
-  explicit FormResultFilesPort(TMF& MF) : MF_(MF) {}
-  bool HoldResultFiles() const override;
-  void ClearHoldResultFiles() override;
-  std::string PendingEndNote() const override;
-  void ClearPendingEndNote() override;
-  void AppendRawResultLine(const std::string& line) override;
-  void AppendClkResultLine(const std::string& line) override;
-  void ClearResultFileNames() override;
-  void ClearObjectNames() override;
-  void CloseResultFiles() override;
-
- private:
-  TMF& MF_;
-};

@@ -9,9 +9,9 @@
 
 #include "platform/clock.h"
 #include "platform/text_files.h"
-#include "run/logger_journal.h"
 #include "run/logger_state.h"
 #include "run/result_output.h"
+#include "run/result_writer.h"
 
 namespace station {
 
@@ -24,28 +24,24 @@ struct ResultFilesState {
   friend bool operator==(const ResultFilesState&, const ResultFilesState&) = default;
 };
 
-// The open result files and what the link cycle's commit has to do: the
-// lines waiting for their files (RawFile, ClkFile), the logger's state file,
-// and the acknowledgement that waits until the lines it covers are synced.
+// The result files on their way to disk: the lines the logger has gathered
+// for them since the last hand-over (on the link cycle's thread), whether
+// the logger state changed since, and the writer that makes both durable.
 struct ResultOutputState {
-  ResultFileOutput RawFile;
-  ResultFileOutput ClkFile;
-  LoggerJournal Journal;
-  // The master's block number to acknowledge at the next commit.
-  bool AckPending = false;
-  std::int16_t PendingAck = 0;
-  // The logger state changed since the last commit wrote the state file.
+  ResultLines RawFile;
+  ResultLines ClkFile;
+  // The logger state changed since the last hand-over: the next one takes
+  // a snapshot of it for the run's state file.
   bool StateChanged = false;
   // The newest RAW file this run has started ("" none yet); unknown after a
   // restart that found no state file. A cycle after it cannot have lines of
   // this run on disk that were acknowledged, so its file is started anew.
   std::optional<std::string> RunRawFile;
-  // A failure of the RAW or the CLK side was reported to the operator and
-  // no commit of that side has succeeded since: one message per episode.
-  bool RawFailureReported = false;
-  bool ClkFailureReported = false;
   // The state file of a run in progress has been looked at since start-up.
   bool Resumed = false;
+  // The thread that writes and syncs the lines and the state file; it owns
+  // their descriptors.
+  ResultWriter Writer;
 };
 
 // Test runs and result recording: the result files, the logger and the
@@ -64,6 +60,10 @@ struct RunState {
   std::int32_t RawMemoCycle = -1;      // cycle of the lines in MemoRwRz0; -1 none
   std::int32_t PrevRawMemoCycle = -1;  // cycle of the lines in MemoRwRz1; -1 none
   std::uint8_t ParallelRunActive = 0;  // a PC-driven parallel run is in progress
+  // The master has been seen busy (not idle, or holding records) or the
+  // hold has kept the files since the last end of a test: the next end
+  // clears the object names.
+  std::uint8_t RunActivitySeen = 0;
 
   // While 1 the end of a test leaves the result files and their names alone
   // (set by the choice of the result file, cleared by the link when the

@@ -11,7 +11,3 @@ void ButtonFOpnTblRClick(TMF&) {}
 void ButtonFClsTblIClick(TMF&) {}
 void ButtonFClsTblPClick(TMF&) {}
 void ButtonFClsTblRClick(TMF&) {}
-void ExecuteCurrentTable(TMF&) {}
-void ExecutePowerTable(TMF&) {}
-void ExecuteResistanceTable(TMF&) {}
-station::ReplyTables TablesForReply(TMF&) { return {}; }

@@ -1,18 +1,9 @@
 #pragma once
 // Form side of the profile tables: the loaders the settings load calls and
-// the Open and Close buttons of the Tables page.
-
-#include "link/link_ports.h"
+// the Open and Close buttons of the Tables page. (The table executors run in
+// the station cycle, station/station_cycle.h.)
 
 class TMF;
-
-// The table executors, run at the start of every link cycle and after every
-// valid log block, in this order.
-void ExecuteCurrentTable(TMF& MF);
-void ExecutePowerTable(TMF& MF);
-void ExecuteResistanceTable(TMF& MF);
-// The executed table values as the link's replies read them.
-station::ReplyTables TablesForReply(TMF& MF);
 
 // Each loads and checks the file its table names, reports its own failures
 // and returns normally.

@@ -16,73 +16,14 @@
 #include "program/compiled_program.h"
 #include "tests/fake_analyzer/fake_server.h"
 #include "tests/fake_analyzer/fake_wire.h"
-#include "tests/link/link_test_support.h"
+#include "tests/support/link_hooks.h"
+#include "tests/support/watched_sockets.h"
 
 namespace {
 
 using station::kAnalyzerCount;
 
 std::string Address(int n) { return "127.0.0." + std::to_string(n + 1); }
-
-// The station's sockets, watched: per cycle, the valid frames and blocks
-// each receive carried (by the simulator's own checks) and the commands
-// sent to each analyzer.
-class WatchedSockets : public station::IAnalyzerSockets {
- public:
-  int ReceiveFromAnalyzer(int n, std::span<std::uint8_t> into) override {
-    constexpr int kFrame = static_cast<int>(fake::kStatusFrameSize);
-    constexpr int kBlock = static_cast<int>(fake::kLogBlockSize);
-    const int count = real.ReceiveFromAnalyzer(n, into);
-    for (int p = 0; p + kFrame <= count; ++p) {
-      if (fake::IsValidStatusFrame(into.data() + p)) {
-        ++heard[static_cast<std::size_t>(n)];
-        p += kFrame - 1;
-      } else if (p + kBlock <= count && fake::IsValidLogBlock(into.data() + p)) {
-        ++heard[static_cast<std::size_t>(n)];
-        p += kBlock - 1;
-      }
-    }
-    return count;
-  }
-  void SendToAnalyzer(int n, std::span<const std::uint8_t> bytes) override {
-    ++sentThisCycle[static_cast<std::size_t>(n)];
-    ++sentTotal[static_cast<std::size_t>(n)];
-    real.SendToAnalyzer(n, bytes);
-  }
-  void OpenAnalyzer(int n, const std::string& address, std::uint16_t port) override {
-    real.OpenAnalyzer(n, address, port);
-  }
-  void CloseAnalyzer(int n) override { real.CloseAnalyzer(n); }
-  void StartCycle() {
-    heard.fill(0);
-    sentThisCycle.fill(0);
-  }
-
-  station::AnalyzerClientSockets real;
-  std::array<int, kAnalyzerCount> heard{};
-  std::array<int, kAnalyzerCount> sentThisCycle{};
-  std::array<int, kAnalyzerCount> sentTotal{};
-};
-
-// Hooks with nothing behind them but a logger that acknowledges.
-class Hooks : public station::ILinkCycleHooks {
- public:
-  explicit Hooks(station::LinkState& l) : link(l) {}
-  void ExecuteTables() override {}
-  void LogMeasurementRecord(const station::MeasurementRecord&) override {
-    ++records;
-    link.AckedLogBlock[0] = link.LastLogBlockNumber[0];
-  }
-  station::ReplyTables TablesForReply() override { return {}; }
-  station::ParallelRunReply ParallelRun() override { return {}; }
-  std::uint8_t ParallelRunForcedState() override { return 0; }
-  void SuperviseParallelRun() override {}
-  void ProcessCalibrationTick() override {}
-  void CommitMeasurementRecords() override {}
-
-  station::LinkState& link;
-  int records = 0;
-};
 
 TEST(EndToEnd, TwentyAnalyzersLinkAreAnsweredOncePerCycleAndTheMasterRunsItsProgram) {
   fake::FakeAnalyzerServer server(fake::kAnalyzerPort);
@@ -95,9 +36,10 @@ TEST(EndToEnd, TwentyAnalyzersLinkAreAnsweredOncePerCycleAndTheMasterRunsItsProg
   ASSERT_TRUE(server.Start(&error)) << error;
 
   station::LinkState link;
-  WatchedSockets sockets;
-  Hooks hooks(link);
-  linktest::RecordingResultFiles files;
+  watched::WatchedSockets sockets;
+  // Nothing behind the hooks but a logger whose records are acknowledged
+  // in the next reply.
+  linkhooks::RecordingLinkHooks hooks;
   station::LinkControls controls;
   station::LinkCycleRunner runner;
   controls.CheckB_Prll = true;
@@ -113,13 +55,9 @@ TEST(EndToEnd, TwentyAnalyzersLinkAreAnsweredOncePerCycleAndTheMasterRunsItsProg
   auto cycle = [&] {
     server.Pump(server.Now());
     sockets.StartCycle();
-    runner.Run(link, controls, station::LinkCycleIo{sockets, hooks, files});
+    runner.Run(link, controls, station::LinkCycleIo{sockets, hooks});
     ++cycles;
-    for (int n = 0; n < kAnalyzerCount; ++n) {
-      const auto i = static_cast<std::size_t>(n);
-      const bool read = n == 0 || (controls.CheckB_Prll && controls.CheckB_IP[i]);
-      if (read && sockets.sentThisCycle[i] != (sockets.heard[i] > 0 ? 1 : 0)) ++badReplies;
-    }
+    badReplies += sockets.BadReplies(controls);
     next += std::chrono::milliseconds(10);
     std::this_thread::sleep_until(next);
   };

@@ -5,10 +5,13 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "link/analyzers.h"
+#include "tests/support/link_hooks.h"
 
 namespace linkfuzz {
 
@@ -37,7 +40,7 @@ std::string RecordProblem(const MeasurementRecord& r, const ModelParameterTable&
 }
 
 // Checks every call as it happens.
-class CheckingPorts : public IAnalyzerSender, public ILinkHooks, public IResultFilesPort {
+class CheckingPorts : public IAnalyzerSender, public linkhooks::NullLinkHooks {
  public:
   CheckingPorts(LinkState& l, int analyzer) : link(l), n(analyzer) {}
 
@@ -51,24 +54,21 @@ class CheckingPorts : public IAnalyzerSender, public ILinkHooks, public IResultF
     if ((bytes[6] | (bytes[7] << 8)) != static_cast<int>(sum & 0xFFFF)) Fail("reply checksum");
   }
   void ExecuteTables() override { ++tableRuns; }
-  void LogMeasurementRecord(const MeasurementRecord& r) override {
+  void LogMeasurementRecord(const MeasurementRecord& r, std::int16_t block) override {
     ++records;
     if (n != 0) Fail("a slave's record reached the logger");
+    if (block != link.LastLogBlockNumber[0]) Fail("a record handed on with another block number");
     const std::string p = RecordProblem(r, link.ModelParameters);
     if (!p.empty()) Fail(p);
-    link.AckedLogBlock[0] = link.LastLogBlockNumber[0];
+    ack = block;
   }
-  ReplyTables TablesForReply() override { return tables; }
-  ParallelRunReply ParallelRun() override { return run; }
-  bool HoldResultFiles() const override { return false; }
-  void ClearHoldResultFiles() override {}
-  std::string PendingEndNote() const override { return "note"; }
-  void ClearPendingEndNote() override {}
-  void AppendRawResultLine(const std::string&) override {}
-  void AppendClkResultLine(const std::string&) override {}
-  void ClearResultFileNames() override {}
-  void ClearObjectNames() override {}
-  void CloseResultFiles() override {}
+  ParallelRunView ParallelRun() override { return run; }
+  ReplyInputs Reply(int to) override {
+    ReplyInputs in;
+    in.Tables = tables;
+    if (to == 0) in.DurableAcknowledgement = std::exchange(ack, std::nullopt);
+    return in;
+  }
 
   void Fail(const std::string& what) {
     if (problem.empty()) problem = what;
@@ -80,7 +80,8 @@ class CheckingPorts : public IAnalyzerSender, public ILinkHooks, public IResultF
   int records = 0;
   int tableRuns = 0;
   ReplyTables tables;
-  ParallelRunReply run;
+  ParallelRunView run;
+  std::optional<std::int16_t> ack;
   std::string problem;
 };
 
@@ -175,7 +176,7 @@ std::string CheckParseReplies(const std::uint8_t* data, std::size_t size) {
   ports.run.Setpoint = 100.0;
   const bool tables = (options & 4) != 0;
   ports.tables = {{tables, 25.0}, {tables, -300.0}, {tables, 0.7}};
-  const LinkPorts wired{ports, ports, ports};
+  const LinkPorts wired{ports, ports};
 
   ReferenceScan reference;
   const int passes = (options & 8) ? 2 : 1;

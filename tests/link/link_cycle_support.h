@@ -1,12 +1,11 @@
 #pragma once
 // Test fixtures of the link cycle and the connections: scripted sockets in
-// memory, recorders of the cycle's hooks and of the link rows, and the state
-// a cycle needs around it.
+// memory, the link rows in memory, and the state a cycle needs around it
+// (the hooks' recorder is tests/support/link_hooks.h).
 
 #include <array>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -100,39 +99,6 @@ class CountingSockets : public station::IAnalyzerSockets {
   station::IAnalyzerSockets& inner_;
 };
 
-// Records the cycle's calls in order; the logger acknowledges as it does.
-class RecordingCycleHooks : public station::ILinkCycleHooks {
- public:
-  explicit RecordingCycleHooks(station::LinkState& l) : link(l) {}
-  void ExecuteTables() override {
-    calls.push_back("tables");
-    if (onTables) onTables();
-  }
-  void LogMeasurementRecord(const station::MeasurementRecord& r) override {
-    calls.push_back("log");
-    records.push_back(r);
-    link.AckedLogBlock[0] = link.LastLogBlockNumber[0];
-  }
-  station::ReplyTables TablesForReply() override { return tables; }
-  station::ParallelRunReply ParallelRun() override { return run; }
-  std::uint8_t ParallelRunForcedState() override { return forcedState; }
-  void SuperviseParallelRun() override {
-    calls.push_back("supervise");
-    if (onSupervise) onSupervise();
-  }
-  void ProcessCalibrationTick() override { calls.push_back("calibration"); }
-  void CommitMeasurementRecords() override { calls.push_back("commit"); }
-
-  station::LinkState& link;
-  std::vector<std::string> calls;
-  std::vector<station::MeasurementRecord> records;
-  station::ReplyTables tables;
-  station::ParallelRunReply run;
-  std::uint8_t forcedState = 0;
-  std::function<void()> onTables;
-  std::function<void()> onSupervise;
-};
-
 // The link rows in memory. Unticking an Auto box runs its change handler,
 // as the form's box does.
 class FakeRows : public station::ILinkRows {
@@ -159,12 +125,11 @@ class FakeRows : public station::ILinkRows {
 struct ScriptedLink {
   station::LinkState link;
   ScriptedSockets sockets;
-  RecordingCycleHooks hooks{link};
-  linktest::RecordingResultFiles files;
+  linkhooks::RecordingLinkHooks hooks;
   station::LinkControls controls;
   station::LinkCycleRunner runner;
 
-  bool Cycle() { return runner.Run(link, controls, station::LinkCycleIo{sockets, hooks, files}); }
+  bool Cycle() { return runner.Run(link, controls, station::LinkCycleIo{sockets, hooks}); }
   void Cycles(int count) {
     for (int i = 0; i < count; ++i) Cycle();
   }

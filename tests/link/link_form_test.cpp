@@ -18,6 +18,7 @@
 #include "app/main_form.h"
 #include "link/link_cycle.h"
 #include "link/link_form.h"
+#include "station/station_form.h"
 #include "platform/messages.h"
 #include "platform/text_files.h"
 #include "tests/fake_analyzer/fake_server.h"

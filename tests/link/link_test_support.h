@@ -1,7 +1,7 @@
 #pragma once
 // Test fixtures for the analyzer link: hand-built frames and blocks (with an
 // independent check word routine, so tests do not trust the code they test),
-// and recorders for everything the link calls outside itself.
+// a recorder of the commands sent, and a link state to parse receives into.
 
 #include <algorithm>
 #include <array>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "link/analyzers.h"
+#include "tests/support/link_hooks.h"
 
 namespace linktest {
 
@@ -93,73 +94,12 @@ class RecordingSender : public station::IAnalyzerSender {
   std::vector<Sent> sent;
 };
 
-// Records the link's calls; LogMeasurementRecord acknowledges the block as
-// the logger does.
-class RecordingHooks : public station::ILinkHooks {
- public:
-  explicit RecordingHooks(station::LinkState& l) : link(l) {}
-  void ExecuteTables() override { ++tableRuns; }
-  void LogMeasurementRecord(const station::MeasurementRecord& r) override {
-    records.push_back(r);
-    if (acknowledge) link.AckedLogBlock[0] = link.LastLogBlockNumber[0];
-  }
-  station::ReplyTables TablesForReply() override { return tables; }
-  station::ParallelRunReply ParallelRun() override { return run; }
-
-  station::LinkState& link;
-  std::vector<station::MeasurementRecord> records;
-  int tableRuns = 0;
-  bool acknowledge = true;
-  station::ReplyTables tables;
-  station::ParallelRunReply run;
-};
-
-// The result files and memos in memory, with every call in order.
-class RecordingResultFiles : public station::IResultFilesPort {
- public:
-  bool HoldResultFiles() const override { return hold; }
-  void ClearHoldResultFiles() override { hold = false; }
-  std::string PendingEndNote() const override { return note; }
-  void ClearPendingEndNote() override { note.clear(); }
-  void AppendRawResultLine(const std::string& line) override {
-    rawMemo.push_back(line);
-    if (rawOpen) rawFile.push_back(line);
-  }
-  void AppendClkResultLine(const std::string& line) override {
-    clkMemo.push_back(line);
-    if (clkOpen) clkFile.push_back(line);
-  }
-  void ClearResultFileNames() override {
-    rawFileName.clear();
-    prevRawFile.clear();
-    clkFileName.clear();
-  }
-  void ClearObjectNames() override {
-    objectName.clear();
-    ++objectNameClears;
-  }
-  void CloseResultFiles() override {
-    rawOpen = false;
-    clkOpen = false;
-    ++closes;
-  }
-
-  bool hold = false;
-  std::string note;
-  std::vector<std::string> rawMemo, clkMemo, rawFile, clkFile;
-  bool rawOpen = false, clkOpen = false;
-  std::string rawFileName = "R.raw", prevRawFile = "P.raw", clkFileName = "C.clk", objectName = "Cell";
-  int objectNameClears = 0;
-  int closes = 0;
-};
-
 // A link state with recorders wired in; receives bytes and parses them.
 struct LinkBench {
   station::LinkState link;
   RecordingSender sender;
-  RecordingHooks hooks{link};
-  RecordingResultFiles files;
-  station::LinkPorts ports{sender, hooks, files};
+  linkhooks::RecordingLinkHooks hooks;
+  station::LinkPorts ports{sender, hooks};
 
   // A fresh receive holding bytes at the given positions; count defaults to
   // the end of the last piece.

@@ -24,15 +24,14 @@ struct LoopbackLink : ::testing::Test {
   station::LinkState link;
   station::AnalyzerClientSockets real;
   CountingSockets sockets{real};
-  RecordingCycleHooks hooks{link};
-  linktest::RecordingResultFiles files;
+  linkhooks::RecordingLinkHooks hooks;
   station::LinkControls controls;
   station::LinkCycleRunner runner;
   FakeRows rows{link};
   platform::MessageRecorder messages;
   std::array<std::int64_t, kAnalyzerCount> clock{};
 
-  void Cycle() { runner.Run(link, controls, station::LinkCycleIo{sockets, hooks, files}); }
+  void Cycle() { runner.Run(link, controls, station::LinkCycleIo{sockets, hooks}); }
   void Cycles(int count) {
     for (int i = 0; i < count; ++i) Cycle();
   }

@@ -13,22 +13,10 @@ namespace {
 
 using namespace station;
 
-class NullPorts : public IAnalyzerSender, public ILinkHooks, public IResultFilesPort {
+class NullPorts : public IAnalyzerSender, public linkhooks::NullLinkHooks {
  public:
   void SendToAnalyzer(int, std::span<const std::uint8_t> bytes) override { benchmark::DoNotOptimize(bytes.data()); }
-  void ExecuteTables() override {}
-  void LogMeasurementRecord(const MeasurementRecord& r) override { benchmark::DoNotOptimize(r.voltage); }
-  ReplyTables TablesForReply() override { return {}; }
-  ParallelRunReply ParallelRun() override { return {}; }
-  bool HoldResultFiles() const override { return false; }
-  void ClearHoldResultFiles() override {}
-  std::string PendingEndNote() const override { return {}; }
-  void ClearPendingEndNote() override {}
-  void AppendRawResultLine(const std::string&) override {}
-  void AppendClkResultLine(const std::string&) override {}
-  void ClearResultFileNames() override {}
-  void ClearObjectNames() override {}
-  void CloseResultFiles() override {}
+  void LogMeasurementRecord(const MeasurementRecord& r, std::int16_t) override { benchmark::DoNotOptimize(r.voltage); }
 };
 
 // Frame, block, the block again: 1152 bytes a set, seven sets and a frame.
@@ -55,7 +43,7 @@ void Parse(benchmark::State& state, const linktest::Bytes& receive, int analyzer
   link->AnalyzerModel[0] = KvrM1;
   UpdateModelParameters(*link);
   NullPorts ports;
-  const LinkPorts wired{ports, ports, ports};
+  const LinkPorts wired{ports, ports};
   for (auto _ : state) {
     for (int n = 0; n < analyzers; ++n) {
       ClearReceiveBuffer(*link);

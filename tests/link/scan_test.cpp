@@ -199,9 +199,13 @@ TEST_F(Scan, BothCopiesInOneReceive) {
   bench.ReceiveAndParse(0, {{0, B(b)}, {512, B(Resent(b, 1))}});
   EXPECT_EQ(bench.hooks.records.size(), 33u);
   EXPECT_EQ(bench.hooks.records.back().step, 32);
-  // The reply went out at the first copy, before the logger acknowledged.
+  // The reply went out at the first copy, before the records were logged;
+  // they are acknowledged with block 6, by the next reply.
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(AckOf(bench, 0), 0);
+  EXPECT_EQ(bench.hooks.recordBlocks, std::vector<std::int16_t>(33, 6));
+  bench.ReceiveAndParse(0, {{0, B(SealedFrame(KvrM1, 50, 10))}});
+  EXPECT_EQ(AckOf(bench, 1), 6);
   EXPECT_EQ(link.AckedLogBlock[0], 6);
 }
 

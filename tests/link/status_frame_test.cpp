@@ -237,81 +237,42 @@ TEST_F(StatusFrames, AFrameIsConvertedWithThePreviousCycleTable) {
   EXPECT_DOUBLE_EQ(link.ObjectVoltage[0], 256 * 0.00375);
 }
 
-// ---- end of test --------------------------------------------------------------
+// ---- the master's frames, for the end of a test -------------------------------------
 
-class EndOfTest : public StatusFrames {
+class MasterFrames : public StatusFrames {
  protected:
-  // A master frame with a later clock each time.
-  void Master(std::uint8_t mode, unsigned waiting = 0, int n = 0) {
+  // A frame of analyzer n with a later clock each time.
+  void Send(std::uint8_t mode, unsigned waiting = 0, int n = 0) {
     Frame f = MakeFrame(KvrM1, ++clock, mode);
     Put24(&f[112], waiting);
     Take(n, Seal(f));
   }
   std::int64_t clock = 100;
-  linktest::RecordingResultFiles& files = bench.files;
+  const std::vector<station::MasterStatus>& reported = bench.hooks.masterFrames;
 };
 
-TEST_F(EndOfTest, NoteGoesToBothMemosAndTheOpenFileThenBothClose) {
-  files.note = "Тест остановлен";
-  files.rawOpen = true;
-  files.clkOpen = false;
-  Master(ModeIdle);
-  using S = std::vector<std::string>;
-  EXPECT_EQ(files.rawMemo, (S{"", "Тест остановлен"}));
-  EXPECT_EQ(files.clkMemo, (S{"", "Тест остановлен"}));
-  EXPECT_EQ(files.rawFile, (S{"", "Тест остановлен"}));
-  EXPECT_TRUE(files.clkFile.empty());
-  EXPECT_EQ(files.note, "");
-  EXPECT_FALSE(files.rawOpen);
-  EXPECT_EQ(files.closes, 1);
-  EXPECT_EQ(files.rawFileName, "");
-  EXPECT_EQ(files.prevRawFile, "");
-  EXPECT_EQ(files.clkFileName, "");
-  EXPECT_EQ(files.objectNameClears, 0);  // no activity was seen
+TEST_F(MasterFrames, EveryNewMasterFrameTellsWhetherItIsIdleAndHoldsRecords) {
+  Send(10);               // running
+  Send(ModeIdle, 5);      // idle but records left
+  Send(2);                // test complete
+  Send(ModeIdle);         // idle, nothing left
+  ASSERT_EQ(reported.size(), 4u);
+  const std::vector<std::pair<bool, bool>> expected = {{false, false}, {true, true}, {false, false}, {true, false}};
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(reported[i].Idle, expected[i].first) << i;
+    EXPECT_EQ(reported[i].HoldsRecords, expected[i].second) << i;
+  }
 }
 
-TEST_F(EndOfTest, ObjectNamesAreClearedOnceAfterActivity) {
-  Master(10);              // running
-  Master(ModeIdle, 5);     // idle but records left
-  EXPECT_EQ(files.closes, 0);
-  EXPECT_EQ(files.rawFileName, "R.raw");
-  Master(ModeIdle);        // the end
-  EXPECT_EQ(files.closes, 1);
-  EXPECT_EQ(files.objectNameClears, 1);
-  EXPECT_EQ(files.objectName, "");
-  Master(ModeIdle);        // runs again, finds nothing more to clear
-  EXPECT_EQ(files.objectNameClears, 1);
-  EXPECT_TRUE(files.rawMemo.empty());
-}
-
-TEST_F(EndOfTest, TheHoldKeepsTheFilesUntilTheMasterLeavesIdle) {
-  files.hold = true;
-  files.note = "note";
-  Master(ModeIdle);
-  Master(ModeIdle);
-  EXPECT_EQ(files.closes, 0);
-  EXPECT_EQ(files.rawFileName, "R.raw");
-  EXPECT_EQ(files.note, "note");
-  Master(2);  // test complete: not idle, clears the hold
-  EXPECT_FALSE(files.hold);
-  EXPECT_EQ(files.closes, 0);
-  Master(ModeIdle);
-  EXPECT_EQ(files.closes, 1);
-  EXPECT_EQ(files.objectNameClears, 1);  // the hold counted as activity
-}
-
-TEST_F(EndOfTest, OnlyNewMasterFramesCount) {
-  Master(ModeIdle, 0, 1);  // a slave
-  EXPECT_EQ(files.closes, 0);
-  files.hold = true;
-  Master(10, 0, 1);  // a slave leaving idle does not clear the hold
-  EXPECT_TRUE(files.hold);
-  files.hold = false;
-  Master(10);
-  const std::int64_t last = clock;
+TEST_F(MasterFrames, OnlyNewMasterFramesCount) {
+  Send(ModeIdle, 0, 1);  // a slave
+  Send(10, 0, 1);        // a slave leaving idle
+  EXPECT_TRUE(reported.empty());
+  Send(10);
+  ASSERT_EQ(reported.size(), 1u);
   // A repeat of the master (same clock) reporting idle does nothing.
-  Take(0, SealedFrame(KvrM1, last, ModeIdle));
-  EXPECT_EQ(files.closes, 0);
+  Take(0, SealedFrame(KvrM1, clock, ModeIdle));
+  EXPECT_EQ(reported.size(), 1u);
 }
 
 }  // namespace

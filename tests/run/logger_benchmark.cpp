@@ -3,20 +3,25 @@
 //
 // BM_LogRecords: records per second through LogMeasurementRecord, the CLK
 // file chosen (a step line and its statistics at every stage end), a new
-// cycle (RAW file) every 1000 records, and the link cycle's commit (lines and
-// state file synced, acknowledgement) after every block of 33 records, as
-// the analyzer sends them. BM_Commit: one commit after a block of 33 records
-// (the writes and the three syncs: RAW file, CLK file, state file).
-// BM_LogRecordsNoSync: the records alone, without commits, for comparison.
+// cycle (RAW file) every 1000 records, and after every block of 33 records,
+// as the analyzer sends them, the link cycle's hand-over to the result
+// writer, waited for until the lines and the state file are synced and the
+// acknowledgement is durable. BM_Commit: that hand-over and wait alone (the
+// writes and the three syncs: RAW file, CLK file, state file).
+// BM_LogRecordsNoSync: the records with their lines written but never
+// synced, for comparison.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "run/logger.h"
+#include "run/result_writer.h"
 
 namespace {
 
@@ -62,7 +67,22 @@ struct Logger {
     station::WriteRawFileHeader(c, station::RawHeaderStart::NewRun);
     station::ResetLoggerStateForStart(c);
   }
-  station::RecordingContext Context() { return {run, settings, program, link, host}; }
+  station::RecordingContext Context() { return {run, settings, program, host}; }
+
+  // The master's block the records come with.
+  std::int16_t block = 0;
+  // The logger's acknowledgement handed over with the next commit.
+  std::optional<std::int16_t> ack;
+
+  void Log(station::RecordingContext& c, std::int64_t n) {
+    if (const auto a = station::LogMeasurementRecord(c, Record(n), block)) ack = a;
+  }
+  // The link cycle's commit, waited for until it is on disk.
+  void CommitAndWait(station::RecordingContext& c) {
+    station::CommitMeasurementRecords(c, std::exchange(ack, std::nullopt));
+    run.Output.Writer.Drain();
+    run.Output.Writer.TakeDurableAcknowledgement();
+  }
 
   // Record n of an endless run: 2 stages of 500 records per cycle.
   station::MeasurementRecord Record(std::int64_t n) const {
@@ -85,7 +105,6 @@ struct Logger {
   station::RunState run;
   station::RecorderSettings settings;
   station::CompiledProgram program;
-  station::LinkState link;
   NullHost host;
 };
 
@@ -95,10 +114,10 @@ void BM_LogRecords(benchmark::State& state) {
   std::int64_t n = 0;
   for (auto _ : state) {
     auto c = logger.Context();
-    station::LogMeasurementRecord(c, logger.Record(n++));
+    logger.Log(c, n++);
     if (n % 33 == 0) {
-      logger.link.LastLogBlockNumber[0] = static_cast<std::int16_t>(n / 33);
-      station::CommitMeasurementRecords(c);
+      logger.block = static_cast<std::int16_t>(n / 33);
+      logger.CommitAndWait(c);
     }
   }
   state.counters["records/s"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsRate);
@@ -111,11 +130,16 @@ void BM_LogRecordsNoSync(benchmark::State& state) {
   std::int64_t n = 0;
   for (auto _ : state) {
     auto c = logger.Context();
-    station::LogMeasurementRecord(c, logger.Record(n++));
+    logger.Log(c, n++);
     // The lines go to the files (no sync) every block, so memory stays flat.
     if (n % 33 == 0) {
-      logger.run.Output.RawFile.Write(false);
-      logger.run.Output.ClkFile.Write(false);
+      auto& out = logger.run.Output;
+      out.Writer.Call([raw = out.RawFile.Take(), clk = out.ClkFile.Take()](station::DurableFiles& files) mutable {
+        files.Raw.Enqueue(std::move(raw));
+        files.Clk.Enqueue(std::move(clk));
+        files.Raw.Write(false);
+        files.Clk.Write(false);
+      });
     }
   }
   state.counters["records/s"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsRate);
@@ -129,10 +153,10 @@ void BM_Commit(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto c = logger.Context();
-    for (int k = 0; k < 33; ++k) station::LogMeasurementRecord(c, logger.Record(n++));
-    logger.link.LastLogBlockNumber[0] = static_cast<std::int16_t>(n / 33);
+    for (int k = 0; k < 33; ++k) logger.Log(c, n++);
+    logger.block = static_cast<std::int16_t>(n / 33);
     state.ResumeTiming();
-    station::CommitMeasurementRecords(c);
+    logger.CommitAndWait(c);
   }
 }
 BENCHMARK(BM_Commit)->MinTime(2.0)->Unit(benchmark::kMicrosecond);

@@ -378,7 +378,8 @@ TEST(Logger, ACLKFileThatCannotBeOpenedHoldsTheAcknowledgement) {
   b.StartRun(folder);
   b.Block(1, {Rec(0, 0, 17, 60, 3.7, 0)});
   // The CLK file goes away (its descriptor with it), then a stage ends.
-  b.run.Output.ClkFile.Release();
+  b.run.Output.ClkFile.Close();
+  b.run.Output.Writer.Call([](station::DurableFiles& files) { files.Clk.Release(); });
   b.run.Files.ClkFileName = folder / "none/cell-CLK.txt";
   for (int again = 0; again < 2; ++again) {
     EXPECT_FALSE(b.Block(2, {Rec(0, 1, 13, 60, 3.7, -1)}));

@@ -2,21 +2,29 @@
 // A result recording bench without a window: the run state, the controls
 // the logger reads as plain values, a compiled program, the link's block
 // numbers, a host that records messages and redraw requests, and a fresh
-// folder for the result files.
+// folder for the result files. The bench plays the station cycle's part:
+// the acknowledgement the logged records allow goes with the commit, and
+// the writer's durable acknowledgement comes back into the link.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "link/analyzers.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/text.h"
 #include "run/logger.h"
 
@@ -99,7 +107,7 @@ struct Bench {
     run.Output.Resumed = true;  // nothing to resume unless a test says so
   }
 
-  station::RecordingContext Context() { return {run, settings, program, link, host}; }
+  station::RecordingContext Context() { return {run, settings, program, host}; }
 
   // The start of a run as Start makes it, in the folder: result names from
   // "<folder>/cell.txt", the CLK header (when chosen), the RAW header and the
@@ -124,12 +132,18 @@ struct Bench {
   // One record of an accepted block of the master.
   void Log(const station::MeasurementRecord& r) {
     auto c = Context();
-    station::LogMeasurementRecord(c, r);
+    if (const auto a = station::LogMeasurementRecord(c, r, link.LastLogBlockNumber[0])) ack = a;
   }
-  // The end of one link cycle.
+  // The end of one link cycle, waited for: the hand-over, the writer's
+  // failures reported, and its durable acknowledgement as the next reply
+  // takes it. True when everything is on disk.
   bool Commit() {
     auto c = Context();
-    return station::CommitMeasurementRecords(c);
+    station::CommitMeasurementRecords(c, std::exchange(ack, std::nullopt));
+    const bool durable = run.Output.Writer.Drain();
+    station::ReportResultWriterFailures(c);
+    if (const auto a = run.Output.Writer.TakeDurableAcknowledgement()) link.AckedLogBlock[0] = *a;
+    return durable;
   }
   // A block: its first arrival stores its number, the second is logged,
   // then the link cycle ends.
@@ -144,6 +158,51 @@ struct Bench {
   station::CompiledProgram program;
   station::LinkState link;
   TestHost host;
+  // The acknowledgement the records logged since the last commit allow.
+  std::optional<std::int16_t> ack;
+};
+
+// A disk whose syncs wait while it is held, and count.
+class GateDisk {
+ public:
+  platform::DataSync Sync() {
+    return [this](int fd) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      ++waiting_;
+      changed_.notify_all();
+      changed_.wait(lock, [this] { return !held_; });
+      --waiting_;
+      ++syncs_;
+      return platform::SyncData(fd);
+    };
+  }
+  void Hold() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    held_ = true;
+  }
+  void Release() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      held_ = false;
+    }
+    changed_.notify_all();
+  }
+  // Waits until a sync is waiting at the gate.
+  void AwaitSync() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return waiting_ > 0; });
+  }
+  int Syncs() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return syncs_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool held_ = false;
+  int waiting_ = 0;
+  int syncs_ = 0;
 };
 
 // A record of the analyzer's log.

@@ -1,6 +1,6 @@
 // The form side of result recording: the result file choice, the memos on
-// the Results page, the deferred analysis redraw, the logger as the link
-// cycle calls it and the end of a test.
+// the Results page and the deferred analysis redraw. (The logger and the end
+// of a test as the cycle runs them: tests/station.)
 
 #include "run/run_form.h"
 
@@ -139,83 +139,6 @@ TEST_F(RunFormTest, ArmingTheAnalysisRedrawAgainDoesNotPutItOff) {
   ArmAnalysisRedrawTimer(*MF, 1000);
   EXPECT_EQ(MF->ChrtCkTmr->interval(), 1000);
   MF->ChrtCkTmr->stop();
-}
-
-TEST_F(RunFormTest, RecordsAreAcknowledgedByTheCommitAndShownOnTheResultsPage) {
-  auto& run = MF->Station.Run;
-  run.FirstRefreshDone = 1;
-  run.Files.RawFileName = Path("cell-00000001.txt");
-  MF->ComboB_TmFrmt->setCurrentIndex(0);  // seconds
-  MF->Station.Link.LastLogBlockNumber[0] = 5;
-  station::MeasurementRecord r;
-  r.cycle = 1;
-  r.step = 3;
-  r.mode = 13;
-  r.fromDevice = 1;
-  r.stepTime = 125.5;
-  r.voltage = 3.7512;
-  r.current = -2;
-  r.temperature = 25.3;
-  r.esr = 0.0123;
-  LogMeasurementRecord(*MF, r);
-  EXPECT_EQ(MF->Station.Link.AckedLogBlock[0], 0);  // not before the commit
-  CommitMeasurementRecords(*MF);
-  EXPECT_EQ(MF->Station.Link.AckedLogBlock[0], 5);
-  const std::string line = "       1  4DCCC      125.50 3.7512 -2.000  25.3 0.012300 -0.0697 -0.2615";
-  EXPECT_EQ(run.MemoRwRz0.LastLine(), line);
-  EXPECT_TRUE(MF->MemoRwRz0->toPlainText().endsWith(QString::fromStdString("\n\n" + line)));
-  platform::LineList file;
-  ASSERT_TRUE(file.LoadFile(run.Files.RawFileName));
-  EXPECT_EQ(file.Lines(), run.MemoRwRz0.Lines());
-  EXPECT_TRUE(messages.entries.empty());
-
-  // A folder that is not there: posted once, not acknowledged. (Cycle 11,
-  // after the 10 preset ones, is recorded.)
-  run.Files.RawFileName = Path("missing/cell-00000011.txt");
-  MF->Station.Link.LastLogBlockNumber[0] = 6;
-  r.cycle = 11;
-  for (int k = 0; k < 3; ++k) {
-    LogMeasurementRecord(*MF, r);
-    CommitMeasurementRecords(*MF);
-  }
-  EXPECT_EQ(MF->Station.Link.AckedLogBlock[0], 5);
-  ASSERT_EQ(messages.entries.size(), 1u);
-  EXPECT_EQ(messages.entries[0].kind, platform::MessageRecorder::Entry::Kind::Post);
-  EXPECT_EQ(messages.entries[0].text, "  The RAW file of the measurement results could not be prepared!");
-}
-
-TEST_F(RunFormTest, TheEndOfATestWritesTheNoteAndForgetsTheFiles) {
-  auto& run = MF->Station.Run;
-  run.FirstRefreshDone = 1;
-  run.Files.RawFileName = Path("cell-00000001.txt");
-  MF->Edit_ObjName->setText("Cell 7");
-  MF->Station.Charts.RawChartObjectName = "Cell 7";
-  station::MeasurementRecord r;
-  r.cycle = 1;
-  r.mode = 2;
-  r.fromDevice = 1;
-  LogMeasurementRecord(*MF, r);
-  CommitMeasurementRecords(*MF);
-  ASSERT_TRUE(std::ifstream(Path("cell-STATE.dat")).good());
-  FormResultFilesPort port(*MF);
-  port.AppendRawResultLine("");
-  port.AppendClkResultLine("");
-  port.AppendRawResultLine("Прервано пользователем: 01.02.2024 3:04:05");
-  port.AppendClkResultLine("Прервано пользователем: 01.02.2024 3:04:05");
-  port.ClearResultFileNames();
-  port.ClearObjectNames();
-  port.CloseResultFiles();
-  EXPECT_EQ(run.Files.RawFileName, "");
-  EXPECT_EQ(MF->Edit_ObjName->text(), "");
-  EXPECT_EQ(MF->Station.Charts.RawChartObjectName, "");
-  platform::LineList file;
-  ASSERT_TRUE(file.LoadFile(Path("cell-00000001.txt")));
-  EXPECT_EQ(file.Lines(), run.MemoRwRz0.Lines());
-  EXPECT_EQ(file.LastLine(), "Прервано пользователем: 01.02.2024 3:04:05");
-  EXPECT_TRUE(MF->MemoRwRz0->toPlainText().endsWith("\n\nПрервано пользователем: 01.02.2024 3:04:05"));
-  EXPECT_EQ(run.Memo_Ch1ClkRz.LastLine(), "Прервано пользователем: 01.02.2024 3:04:05");
-  // The run is over: its state file is gone.
-  EXPECT_FALSE(std::ifstream(Path("cell-STATE.dat")).good());
 }
 
 }  // namespace

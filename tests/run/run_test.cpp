@@ -87,6 +87,7 @@ void EndTest(Bench& b) {
   b.run.Files.RawFileName.clear();
   b.run.Files.ClkFileName.clear();
   station::CloseResultFiles(b.run);
+  b.run.Output.Writer.Drain();
 }
 
 std::string Golden(const std::string& name) { return runtest::ReadBytes(std::string(RUN_GOLDEN_DIR) + "/" + name); }
@@ -162,8 +163,7 @@ void Restart(Bench& b, const SavedSettings& saved) {
   b.run.MemoRwRz0.LoadFile(b.run.Files.RawFileName);
   b.run.Memo_Ch1ClkRz.LoadFile(b.run.Files.ClkFileName);
   b.run.Output.Resumed = false;
-  auto c = b.Context();
-  station::ResumeResultRecording(c);
+  station::ResumeResultRecording(b.run);
 }
 
 TEST(WholeRun, TheStationKilledAtAnyBlockLosesNothingAndWritesNothingTwice) {
@@ -184,17 +184,27 @@ TEST(WholeRun, TheStationKilledAtAnyBlockLosesNothingAndWritesNothingTwice) {
         for (const auto& r : script[k].records) b.Log(r);
         auto c = b.Context();
         switch (crash) {
-          case Crash::LinesOnDisk:
-            ASSERT_EQ(b.run.Output.RawFile.Write(true), station::OutputFailure::None);
-            ASSERT_EQ(b.run.Output.ClkFile.Write(true), station::OutputFailure::None);
+          case Crash::LinesOnDisk: {
+            // The writer writes and syncs the lines and dies before the
+            // state file.
+            auto& out = b.run.Output;
+            const bool written = out.Writer.Call(
+                [raw = out.RawFile.Take(), clk = out.ClkFile.Take()](station::DurableFiles& files) mutable {
+                  files.Raw.Enqueue(std::move(raw));
+                  files.Clk.Enqueue(std::move(clk));
+                  return files.Raw.Write(true) == station::OutputFailure::None &&
+                         files.Clk.Write(true) == station::OutputFailure::None;
+                });
+            ASSERT_TRUE(written);
             resendFrom = k;
             break;
+          }
           case Crash::StateOnDisk:
             ASSERT_TRUE(station::CommitResultFiles(c));
             resendFrom = k;
             break;
           case Crash::Acknowledged:
-            ASSERT_TRUE(station::CommitMeasurementRecords(c));
+            ASSERT_TRUE(b.Commit());
             resendFrom = k + 1;
             break;
         }
@@ -268,10 +278,7 @@ TEST(WholeRun, ARawFileIsContinuedNeverEmptiedWhenItsMemoCouldNotBeReloaded) {
   b.run.Files = atClose.files;
   b.run.Logger = atClose.logger;
   b.run.Output.Resumed = false;
-  {
-    auto c = b.Context();
-    EXPECT_FALSE(station::ResumeResultRecording(c));
-  }
+  EXPECT_FALSE(station::ResumeResultRecording(b.run));
   // The memos stay empty (their files could not be loaded at start-up).
   for (std::size_t i = 2; i < script.size(); ++i) ASSERT_TRUE(b.Block(script[i].number, script[i].records));
   EndTest(b);

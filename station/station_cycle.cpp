@@ -1,0 +1,132 @@
+#include "station/station_cycle.h"
+
+#include <utility>
+
+#include "run/end_of_test.h"
+
+namespace station {
+
+namespace {
+
+// What the logger needs of its surroundings inside a cycle: the header
+// texts of the snapshot completed from the station's state, and the
+// messages and redraw requests collected for the window.
+class CycleRecorderHost final : public IRecorderHost {
+ public:
+  CycleRecorderHost(const Station& station, const ResultHeaderInputs& header, CycleOutputs& out)
+      : station_(station), header_(header), out_(out) {}
+
+  ResultHeaderInputs RawHeaderInputs() override {
+    ResultHeaderInputs in = header_;
+    in.Model = station_.Link.AnalyzerModel[0];
+    in.ParallelCount = station_.Link.ParallelCount;
+    in.Descriptions = station_.Program.StepDescription;
+    return in;
+  }
+  void ArmAnalysisRedrawTimer(int ms) override { out_.AnalysisRedrawMs = ms; }
+  void Report(const std::string& text) override { out_.Messages.push_back(text); }
+
+ private:
+  const Station& station_;
+  const ResultHeaderInputs& header_;
+  CycleOutputs& out_;
+};
+
+// The link cycle's hooks, each calling its subsystem directly.
+class CycleHooks final : public ILinkCycleHooks {
+ public:
+  CycleHooks(Station& station, const CycleInputs& in, CycleOutputs& out)
+      : station_(station),
+        out_(out),
+        host_(station, in.Header, out),
+        recording_{station.Run, in.Recorder, station.Program, host_} {}
+
+  void ExecuteTables() override {
+    // The current, power and resistance table executors (tables/) run here,
+    // in this order.
+  }
+
+  void LogMeasurementRecord(const MeasurementRecord& record, std::int16_t block) override { Log(record, block); }
+
+  void MasterFrame(const MasterStatus& master) override {
+    const EndOfTestOutcome end = ObserveMasterFrame(station_.Run, master);
+    if (!end.Ended) return;
+    station_.Charts.PrevRawFile.clear();
+    if (end.ClearObjectNames) {
+      station_.Charts.RawChartObjectName.clear();
+      station_.Charts.AnalysisObjectName.clear();
+      out_.ClearObjectName = true;
+    }
+  }
+
+  ParallelRunView ParallelRun() override {
+    // The PC-driven run (run/) sets the mode, the set value and the forced
+    // state here when it is built.
+    ParallelRunView run;
+    run.Active = station_.Run.ParallelRunActive != 0;
+    return run;
+  }
+
+  ReplyInputs Reply(int n) override {
+    ReplyInputs in;
+    // The executed table values (tables/) go into in.Tables here.
+    if (n == 0) in.DurableAcknowledgement = station_.Run.Output.Writer.TakeDurableAcknowledgement();
+    return in;
+  }
+
+  void SuperviseParallelRun() override {
+    // The PC-driven run's supervisor (run/) runs here; the group records it
+    // makes go through Log, like the analyzer's.
+  }
+
+  void ProcessCalibrationTick() override {
+    // The calibration's tick (calibration/) runs here.
+  }
+
+  void CommitMeasurementRecords() override {
+    station::CommitMeasurementRecords(recording_, std::exchange(ack_, std::nullopt));
+    ReportResultWriterFailures(recording_);
+  }
+
+ private:
+  // One record into the result files; the acknowledgement it allows goes
+  // with the cycle's hand-over.
+  void Log(const MeasurementRecord& record, std::int16_t block) {
+    if (const auto ack = station::LogMeasurementRecord(recording_, record, block)) ack_ = ack;
+  }
+
+  Station& station_;
+  CycleOutputs& out_;
+  CycleRecorderHost host_;
+  RecordingContext recording_;
+  std::optional<std::int16_t> ack_;
+};
+
+// The result memos' sizes and generations, to tell whether a cycle changed
+// them.
+struct MemoMarks {
+  explicit MemoMarks(const RunState& run)
+      : raw(run.MemoRwRz0.Count()),
+        clk(run.Memo_Ch1ClkRz.Count()),
+        rawGeneration(run.MemoRwRz0Generation),
+        clkGeneration(run.ClkMemoGeneration) {}
+  bool operator==(const MemoMarks&) const = default;
+  std::int64_t raw, clk;
+  std::uint64_t rawGeneration, clkGeneration;
+};
+
+}  // namespace
+
+StationCycle::StationCycle(std::unique_ptr<IAnalyzerSockets> sockets) : sockets_(std::move(sockets)) {}
+
+CycleOutputs StationCycle::Run(Station& station, const CycleInputs& in) {
+  CycleOutputs out;
+  if (runner_.Running()) return out;
+  const MemoMarks before(station.Run);
+  CycleHooks hooks(station, in, out);
+  runner_.Run(station.Link, in.Link, LinkCycleIo{*sockets_, hooks});
+  out.ResultMemosChanged = !(MemoMarks(station.Run) == before);
+  return out;
+}
+
+}  // namespace station

@@ -1,0 +1,81 @@
+#pragma once
+// The station cycle: one run of the 10 ms timer on the station's state,
+// without a window. The form takes one snapshot of what the cycle needs of
+// its controls (CycleInputs), runs the cycle, and then does what the cycle
+// hands back (CycleOutputs).
+//
+// It is the link cycle (link/link_cycle.h) with the subsystems wired into
+// its hooks, each called directly at its place:
+//   ExecuteTables           the three profile table executors (tables/), at
+//                           the start of the cycle and after every valid log
+//                           block, before that analyzer's reply (empty until
+//                           the tables are built);
+//   LogMeasurementRecord    the measurement logger (run/logger.h);
+//   MasterFrame             the end of a test (run/end_of_test.h);
+//   ParallelRun, Reply      what the replies read: the PC-driven run's mode,
+//                           set value and forced state, the executed table
+//                           values, the master's durable acknowledgement;
+//   SuperviseParallelRun    the PC-driven run's supervisor (run/), after the
+//                           group aggregation and the model parameters
+//                           (empty until built);
+//   ProcessCalibrationTick  the calibration (calibration/) (empty until
+//                           built);
+//   CommitMeasurementRecords  last: what the cycle logged goes to the result
+//                           writer, and the writer's failures are reported.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "link/connections.h"
+#include "link/link_cycle.h"
+#include "run/logger.h"
+#include "station/station.h"
+
+namespace station {
+
+// What the cycle reads of the window, taken once at its start.
+struct CycleInputs {
+  LinkControls Link;          // "Parallel work" and the slave boxes
+  RecorderSettings Recorder;  // what the logger reads of the Tasks page
+  // The texts of the controls a RAW header is made of; the cycle adds the
+  // master's model, the parallel count and the step descriptions as they
+  // stand when the header is written.
+  ResultHeaderInputs Header;
+};
+
+// What the window does after the cycle.
+struct CycleOutputs {
+  // Messages to the operator, in order; posted (shown once the timer's slot
+  // has returned, while the timers keep running).
+  std::vector<std::string> Messages;
+  // MemoRwRz0 or Memo_Ch1ClkRz has changed: their views are brought up.
+  bool ResultMemosChanged = false;
+  // The analysis chart's redraw is armed with this interval (ms).
+  std::optional<int> AnalysisRedrawMs;
+  // A test ended after activity: the Object's name edit is cleared (the
+  // charts' object names already are).
+  bool ClearObjectName = false;
+};
+
+class StationCycle {
+ public:
+  // The analyzers' sockets: the real ones unless a test puts others in.
+  explicit StationCycle(std::unique_ptr<IAnalyzerSockets> sockets = std::make_unique<AnalyzerClientSockets>());
+
+  IAnalyzerSockets& Sockets() { return *sockets_; }
+  // A cycle is running (a message loop inside it must not start another).
+  bool Running() const { return runner_.Running(); }
+
+  // One cycle. Inside a running cycle it does nothing and returns nothing
+  // to do.
+  CycleOutputs Run(Station& station, const CycleInputs& in);
+
+ private:
+  std::unique_ptr<IAnalyzerSockets> sockets_;
+  LinkCycleRunner runner_;
+};
+
+}  // namespace station

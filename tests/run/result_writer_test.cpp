@@ -1,0 +1,124 @@
+// The result writer's thread: hand-overs never wait, lines reach their
+// files in order, an acknowledgement only after its lines and the state
+// file are synced, failures held and reported once, everything written at
+// the end.
+
+#include "run/result_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "platform/files.h"
+#include "tests/run/recording_fixture.h"
+
+namespace {
+
+using runtest::GateDisk;
+using runtest::ReadBytes;
+using runtest::TempFolder;
+using station::ResultBatch;
+using station::ResultWriter;
+
+// A batch of one line per kind, the state file and an acknowledgement.
+ResultBatch Batch(const TempFolder& folder, const std::string& line, std::int16_t ack) {
+  station::ResultLines raw;
+  station::ResultLines clk;
+  raw.AppendLine(folder / "cell-00000001.txt", line);
+  clk.AppendLine(folder / "cell-CLK.txt", line);
+  ResultBatch b;
+  b.Raw = raw.Take();
+  b.Clk = clk.Take();
+  station::JournalSnapshot s;
+  s.RawFileName = folder / "cell-00000001.txt";
+  s.ClkFileName = folder / "cell-CLK.txt";
+  s.Logger.PrevRecordCycle = ack;
+  b.Journal = station::JournalWrite{folder / "cell-STATE.dat", s};
+  b.Ack = ack;
+  return b;
+}
+
+TEST(ResultWriter, AHandOverNeverWaitsAndTheAcknowledgementFollowsTheSyncs) {
+  TempFolder folder;
+  GateDisk disk;
+  ResultWriter writer;
+  writer.SetDataSync(disk.Sync());
+  disk.Hold();
+  const auto start = std::chrono::steady_clock::now();
+  writer.HandOver(Batch(folder, "a", 1));
+  disk.AwaitSync();  // the writer is in the RAW file's sync
+  // While the disk holds the writer: more batches go in at once, nothing is
+  // acknowledged.
+  writer.HandOver(Batch(folder, "b", 2));
+  writer.HandOver(Batch(folder, "c", 3));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+  EXPECT_FALSE(writer.TakeDurableAcknowledgement());
+  disk.Release();
+  EXPECT_TRUE(writer.Drain());
+  // The lines in the order handed over; the newest acknowledgement and state.
+  EXPECT_EQ(ReadBytes(folder / "cell-00000001.txt"), "a\r\nb\r\nc\r\n");
+  EXPECT_EQ(ReadBytes(folder / "cell-CLK.txt"), "a\r\nb\r\nc\r\n");
+  EXPECT_EQ(writer.TakeDurableAcknowledgement(), 3);
+  EXPECT_FALSE(writer.TakeDurableAcknowledgement()) << "taken once";
+  station::LoggerJournal journal;
+  const auto state = journal.Read(folder / "cell-STATE.dat");
+  ASSERT_TRUE(state);
+  EXPECT_EQ(state->Logger.PrevRecordCycle, 3);
+  EXPECT_EQ(state->RawFileSize, 9) << "the length the lines gave the file";
+  // The batches waiting behind the held sync went to disk together: the
+  // first flush's three syncs, then one more round, not one per batch.
+  EXPECT_LE(disk.Syncs(), 6);
+  EXPECT_TRUE(writer.TakeFailures().empty());
+}
+
+TEST(ResultWriter, AFailureHoldsTheAcknowledgementIsReportedOnceAndIsTriedAgain) {
+  TempFolder folder;
+  const std::string sub = folder / "results";
+  ResultWriter writer;
+  station::ResultLines raw;
+  raw.AppendLine(sub + "/cell-00000001.txt", "a");
+  ResultBatch first;
+  first.Raw = raw.Take();
+  first.Ack = 1;
+  writer.HandOver(std::move(first));
+  EXPECT_FALSE(writer.Drain());
+  raw.AppendLine(sub + "/cell-00000001.txt", "b");
+  ResultBatch second;
+  second.Raw = raw.Take();
+  second.Ack = 2;
+  writer.HandOver(std::move(second));
+  EXPECT_FALSE(writer.Drain());
+  EXPECT_FALSE(writer.TakeDurableAcknowledgement());
+  EXPECT_EQ(writer.TakeFailures(),
+            (std::vector<station::ResultFailure>{{station::ResultFileKind::Raw, station::OutputFailure::Open}}));
+  // The folder comes back: the writer tries again by itself.
+  ASSERT_EQ(::mkdir(sub.c_str(), 0777), 0);
+  std::optional<std::int16_t> ack;
+  for (int i = 0; i < 100 && !ack; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ack = writer.TakeDurableAcknowledgement();
+  }
+  EXPECT_EQ(ack, 2);
+  EXPECT_EQ(ReadBytes(sub + "/cell-00000001.txt"), "a\r\nb\r\n");
+  EXPECT_TRUE(writer.TakeFailures().empty());
+}
+
+TEST(ResultWriter, EverythingHandedOverIsWrittenWhenTheWriterEnds) {
+  TempFolder folder;
+  GateDisk disk;
+  {
+    ResultWriter writer;
+    writer.SetDataSync(disk.Sync());
+    disk.Hold();
+    writer.HandOver(Batch(folder, "a", 1));
+    disk.AwaitSync();
+    writer.HandOver(Batch(folder, "b", 2));
+    disk.Release();
+  }
+  EXPECT_EQ(ReadBytes(folder / "cell-00000001.txt"), "a\r\nb\r\n");
+  EXPECT_EQ(ReadBytes(folder / "cell-CLK.txt"), "a\r\nb\r\n");
+}
+
+}  // namespace

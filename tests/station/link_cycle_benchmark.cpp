@@ -1,0 +1,185 @@
+// The station's time per link cycle with twenty analyzers streaming and the
+// master recording: 20 simulated analyzers on 127.0.0.1 .. 127.0.0.20 port
+// 5003 send a status frame every 10 ms; the master runs a charge of its own
+// and logs a record every 0.05 s (its fastest recording period), which the
+// station cycle (real sockets, all 20 in parallel work, the real logger and
+// result writer) records into RAW and CLK files on the disk of the current
+// folder, synced before each acknowledgement. One cycle every 10 ms of real
+// time. Reports, as median, 99th percentile and maximum, the cycle's CPU
+// time (this thread's user and system time) and its wall time, and their
+// share of the 10 ms budget.
+//
+//   link_cycle_benchmark [--cycles 10000] [--fast]
+//
+// --fast runs the cycles back to back on the simulators' clock instead of
+// real time (the analyzers still send one frame per cycle).
+
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "link/protocol.h"
+#include "tests/fake_analyzer/fake_server.h"
+#include "tests/station/station_fixture.h"
+
+namespace {
+
+using station::kAnalyzerCount;
+
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// A folder of the current directory (on the disk results would be on, not
+// in memory), removed at the end.
+class Folder {
+ public:
+  Folder() {
+    std::string pattern = (std::filesystem::current_path() / "cycle-bench-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data()) != nullptr ? pattern : ".";
+  }
+  ~Folder() {
+    std::error_code ec;
+    if (path_ != ".") std::filesystem::remove_all(path_, ec);
+  }
+  std::string path_;
+};
+
+struct Figures {
+  std::vector<double> seconds;
+  double At(double q) const {
+    const auto k = static_cast<std::size_t>(q * static_cast<double>(seconds.size() - 1));
+    return seconds[k] * 1e6;
+  }
+  void Print(const char* what) {
+    std::sort(seconds.begin(), seconds.end());
+    std::printf("%s per cycle: median %.1f us (%.2f%% of 10 ms), p99 %.1f us (%.2f%%), max %.1f us\n", what, At(0.5),
+                At(0.5) / 100.0, At(0.99), At(0.99) / 100.0, seconds.back() * 1e6);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int cycles = 10000;
+  bool fast = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--cycles") == 0 && i + 1 < argc) {
+      cycles = std::max(1, std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--fast") == 0) {
+      fast = true;
+    } else {
+      std::fprintf(stderr, "usage: %s [--cycles N] [--fast]\n", argv[0]);
+      return 2;
+    }
+  }
+
+  fake::FakeAnalyzerServer server(fake::kAnalyzerPort);
+  for (int n = 1; n <= kAnalyzerCount; ++n) {
+    fake::FakeAnalyzerConfig config;
+    config.frame_interval_s = 0.01;
+    config.keep_history = false;
+    server.Add("127.0.0." + std::to_string(n), config);
+  }
+  std::string error;
+  if (!server.Start(&error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+
+  Folder folder;
+  stationtest::WatchedDisk disk;
+  stationtest::StationBench b;
+  station::Station& s = b.station;
+
+  double simulated = 0;
+  auto next = std::chrono::steady_clock::now();
+  Figures cpu;
+  Figures wall;
+  auto cycle = [&](bool measure) {
+    if (fast) {
+      simulated += 0.01;
+      server.Pump(simulated);
+    } else {
+      server.Pump(server.Now());
+    }
+    const double start = ThreadCpuSeconds();
+    const auto wallStart = std::chrono::steady_clock::now();
+    b.Cycle();
+    if (measure) {
+      cpu.seconds.push_back(ThreadCpuSeconds() - start);
+      wall.seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count());
+    }
+    if (!fast) {
+      next += std::chrono::milliseconds(10);
+      std::this_thread::sleep_until(next);
+    }
+  };
+
+  // The master alone first: linked, then its charge started with the
+  // fastest recording period and the result files begun.
+  station::ConnectAnalyzer(s.Link, b.Sockets(), 0, "127.0.0.1");
+  for (int i = 0; i < 300 && s.Link.AnalyzerModel[0] != station::KvrM1; ++i) cycle(false);
+  s.Program.StepType[0] = station::StepChargeCC;
+  s.Program.StepSetpoint[0] = 1.0;
+  s.Program.StepEndValue[0] = 4.2;
+  s.Program.StepDuration[0] = 3600;
+  s.Program.StepDescription[0] = " 1. Charge CC 1 A";
+  if (!b.StartRecording(folder.path_, disk.Sync())) {
+    std::fprintf(stderr, "the result files could not be begun\n");
+    return 1;
+  }
+  station::ConfigArgs start;
+  start.Action = station::ActionStart;
+  start.Cycles = 1;
+  start.LogCode = 0;
+  station::SendConfigCommand(s.Link, start, station::StepRecordSources{s.Program}, b.Sockets());
+
+  // Then the 19 slaves in parallel work, until every analyzer is linked,
+  // and half a second more.
+  b.in.Link.CheckB_Prll = true;
+  for (int n = 1; n < kAnalyzerCount; ++n) {
+    b.in.Link.CheckB_IP[static_cast<std::size_t>(n)] = true;
+    station::ConnectAnalyzer(s.Link, b.Sockets(), n, "127.0.0." + std::to_string(n + 1));
+  }
+  for (int i = 0; i < 300 && s.Link.GroupLinked != 1; ++i) cycle(false);
+  for (int i = 0; i < 50; ++i) cycle(false);
+  if (s.Link.GroupLinked != 1) {
+    std::fprintf(stderr, "not every analyzer linked\n");
+    return 1;
+  }
+
+  long sendsBefore = 0;
+  for (int n : b.Sockets().sentTotal) sendsBefore += n;
+  const auto linesBefore = s.Run.MemoRwRz0.Count();
+  const int syncsBefore = disk.Syncs();
+  for (int i = 0; i < cycles; ++i) cycle(true);
+  long replies = -sendsBefore;
+  for (int n : b.Sockets().sentTotal) replies += n;
+  if (s.Link.GroupLinked != 1) {
+    std::fprintf(stderr, "the group lost its link\n");
+    return 1;
+  }
+  s.Run.Output.Writer.Drain();
+  if (!b.posted.empty()) {
+    std::fprintf(stderr, "%s\n", b.posted.front().c_str());
+    return 1;
+  }
+
+  std::printf("link cycles: %d (%s), 20 analyzers, %.2f replies per cycle, %lld result lines, %d syncs\n", cycles,
+              fast ? "back to back" : "10 ms real time", static_cast<double>(replies) / cycles,
+              static_cast<long long>(s.Run.MemoRwRz0.Count() - linesBefore), disk.Syncs() - syncsBefore);
+  cpu.Print("CPU");
+  wall.Print("wall time");
+  return 0;
+}

@@ -1,0 +1,93 @@
+// The station cycle's form side: the snapshot of the controls the cycle
+// reads, and what the window does with what the cycle hands back.
+
+#include "station/station_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <memory>
+#include <string>
+
+#include "app/main_form.h"
+#include "platform/messages.h"
+
+namespace {
+
+class StationFormTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { QApplication::setQuitOnLastWindowClosed(false); }
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    MF = std::make_unique<TMF>(TMF::Options{&messages});
+    MF->Timer_100Hz->stop();  // the test runs what the cycle would
+    messages.entries.clear();
+  }
+  void TearDown() override {
+    MF.reset();
+    QDir::setCurrent(previous);
+  }
+
+  QTemporaryDir dir;
+  QString previous;
+  platform::MessageRecorder messages;
+  std::unique_ptr<TMF> MF;
+};
+
+TEST_F(StationFormTest, TheSnapshotHoldsTheBoxesTheLoggersControlsAndTheHeaderTexts) {
+  MF->CheckB_Prll->setChecked(true);
+  MF->CheckB_IP[3]->setChecked(true);
+  MF->ComboB_TmFrmt->setCurrentIndex(1);
+  MF->CheckB_Ch1ResF->setChecked(true);
+  MF->Edit_ClkSt->setText("25");
+  MF->Edit_ObjName->setText("Cell 7");
+  MF->Edit_IP[0]->setText("10.0.0.5");
+  const station::CycleInputs in = CycleInputsOf(*MF);
+  EXPECT_TRUE(in.Link.CheckB_Prll);
+  EXPECT_TRUE(in.Link.CheckB_IP[3]);
+  EXPECT_FALSE(in.Link.CheckB_IP[4]);
+  EXPECT_EQ(in.Recorder.Format, station::TimeFormat::Minutes);
+  EXPECT_TRUE(in.Recorder.ClkChosen);
+  EXPECT_EQ(in.Recorder.CycleLogging.ClkStText, "25");
+  EXPECT_EQ(in.Recorder.UiLanguage, MF->UiLanguage());
+  EXPECT_EQ(in.Header.ObjectName, "Cell 7");
+  EXPECT_EQ(in.Header.MasterAddress, "10.0.0.5");
+  EXPECT_EQ(in.Header.CycleCountText, "25");
+}
+
+TEST_F(StationFormTest, TheWindowPostsTheMessagesMirrorsTheMemosAndClearsTheObjectName) {
+  auto& run = MF->Station.Run;
+  run.MemoRwRz0.Append("");
+  run.MemoRwRz0.Append("       1  4DCCC      125.50");
+  MF->Edit_ObjName->setText("Cell 7");
+  station::CycleOutputs out;
+  out.Messages = {"  first", "  second"};
+  out.ResultMemosChanged = true;
+  out.AnalysisRedrawMs = 2000;
+  out.ClearObjectName = true;
+  ApplyCycleOutputs(*MF, out);
+  ASSERT_EQ(messages.entries.size(), 2u);
+  for (const auto& e : messages.entries) EXPECT_EQ(e.kind, platform::MessageRecorder::Entry::Kind::Post);
+  EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"  first", "  second"}));
+  EXPECT_EQ(MF->MemoRwRz0->toPlainText(), "\n       1  4DCCC      125.50");
+  EXPECT_EQ(MF->Edit_ObjName->text(), "");
+  EXPECT_TRUE(MF->ChrtCkTmr->isActive());
+  MF->ChrtCkTmr->stop();
+  // Nothing to do: nothing changes.
+  MF->Edit_ObjName->setText("Cell 8");
+  ApplyCycleOutputs(*MF, station::CycleOutputs{});
+  EXPECT_EQ(messages.entries.size(), 2u);
+  EXPECT_EQ(MF->Edit_ObjName->text(), "Cell 8");
+  EXPECT_FALSE(MF->ChrtCkTmr->isActive());
+}
+
+}  // namespace
