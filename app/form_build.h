@@ -1,7 +1,9 @@
 #pragma once
 // Helpers with which the page builders of the main form make their controls:
 // each control gets its name, its design text and its place in one call.
-// Internal to the form's build files.
+// Internal to the form's build files: app/form_build.cpp (these helpers),
+// app/form_strip.cpp (TMF::BuildForm, the control strip and the timers) and
+// app/form_page_*.cpp (one file per page).
 
 #include <QString>
 #include <QStringList>

@@ -612,6 +612,9 @@ class TMF : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // The build (app/form_strip.cpp, app/form_page_*.cpp), the wiring
+  // (app/form_wiring.cpp) and the start-up (app/main_form.cpp); the layout
+  // members above are in app/form_layout.cpp.
   void BuildForm();
   void BuildControlStrip();
   void BuildTasksPage();

@@ -3,6 +3,10 @@
 // table, and the operations that change them: the parse of one receive
 // (status frames, log blocks, the one reply) and the commands sent to an
 // analyzer.
+//
+// Where the parts live: the averaging rings, the model parameter table and
+// the receive buffer in link/analyzers.cpp; the parse, the replies and the
+// sending of commands in link/replies.cpp.
 
 #include <array>
 #include <cstdint>

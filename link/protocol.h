@@ -9,6 +9,11 @@
 //
 // Multi-byte fields are little-endian, except inside a log record, which is
 // big-endian apart from its bytes 2 and 3.
+//
+// Where the parts live: check words, status frame fields and log records in
+// link/protocol.cpp; the value encoders and the step records in
+// link/encoders.cpp; the poll, mode and configuration commands in
+// link/commands.cpp.
 
 #include <array>
 #include <cstdint>

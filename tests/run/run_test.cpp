@@ -11,9 +11,13 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/settings_codec.h"
 #include "run/logger.h"
 #include "tests/run/recording_fixture.h"
@@ -221,6 +225,70 @@ TEST(WholeRun, TheStationKilledAtAnyBlockLosesNothingAndWritesNothingTwice) {
       const bool reopened = k + 1 < script.size() || crash == Crash::LinesOnDisk;
       ExpectGoldenFiles(folder, 0, reopened);
     }
+  }
+}
+
+// What a folder holds: its files' names and bytes.
+using FolderBytes = std::map<std::string, std::string>;
+
+FolderBytes ReadFolder(const std::string& folder) {
+  FolderBytes files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    files[entry.path().filename().string()] = runtest::ReadBytes(entry.path().string());
+  }
+  return files;
+}
+
+void PutFolder(const std::string& folder, const FolderBytes& files) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) std::filesystem::remove(entry.path());
+  for (const auto& [name, bytes] : files) std::ofstream(folder + "/" + name, std::ios::binary) << bytes;
+}
+
+TEST(WholeRun, TheStationKilledRightAfterAnySyncOfTheWriterLosesNothingItAcknowledged) {
+  // One run, the result writer's disk watched: after every sync it makes,
+  // the folder as it stands then is what a station killed at that moment
+  // leaves, and the analyzer still holds every block not acknowledged yet.
+  const auto script = Script();
+  TempFolder folder;
+  struct Crash {
+    FolderBytes files;
+    std::int16_t acknowledged;
+  };
+  std::vector<Crash> crashes;
+  SavedSettings saved;
+  {
+    Bench b;
+    Configure(b, 0);
+    b.StartRun(folder);
+    saved = {b.run.Files, b.run.Logger};
+    b.run.Output.Writer.SetDataSync([&](int fd) {
+      const bool ok = platform::SyncData(fd);
+      // The cycle waits for the writer here, so its acknowledgement is the
+      // last one the analyzer has had.
+      if (ok) crashes.push_back({ReadFolder(folder.path()), b.link.AckedLogBlock[0]});
+      return ok;
+    });
+    for (const Block& block : script) ASSERT_TRUE(b.Block(block.number, block.records));
+  }
+  ASSERT_GE(crashes.size(), 2 * script.size());
+  for (std::size_t k = 0; k < crashes.size(); ++k) {
+    SCOPED_TRACE("killed after sync " + std::to_string(k + 1) + ", block " +
+                 std::to_string(crashes[k].acknowledged) + " acknowledged");
+    PutFolder(folder.path(), crashes[k].files);
+    Bench b;
+    Configure(b, 0);
+    Restart(b, saved);
+    // Blocks are numbered from 1 in order: the analyzer sends again from the
+    // first one it was not told to release.
+    for (std::size_t i = static_cast<std::size_t>(crashes[k].acknowledged); i < script.size(); ++i) {
+      ASSERT_TRUE(b.Block(script[i].number, script[i].records));
+    }
+    station::ForgetRun(b.run);
+    b.run.Files.RawFileName.clear();
+    b.run.Files.ClkFileName.clear();
+    station::CloseResultFiles(b.run);
+    b.run.Output.Writer.Drain();
+    ExpectGoldenFiles(folder, 0, false);
   }
 }
 
