@@ -23,6 +23,7 @@
 #include "program/step_texts.h"
 #include "program_files_support.h"
 #include "refresh/refresh_form.h"
+#include "tests/support/window_fixture.h"
 
 namespace {
 
@@ -40,26 +41,13 @@ FileDialogRunner Choose(const QString& path, TFileDialog* expected) {
   };
 }
 
-class ProgramFormTest : public ::testing::Test {
+// The window reads and writes its settings file in the working folder.
+class ProgramFormTest : public windowtest::WindowTest {
  protected:
-  static void SetUpTestSuite() { QApplication::setQuitOnLastWindowClosed(false); }
-  void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    // The window reads and writes its settings file in the working folder.
-    previous_ = QDir::currentPath();
-    QDir::setCurrent(dir_.path());
-    MF = NewWindow(messages);
-    // The first start in an empty folder reports the missing settings file.
-    messages.entries.clear();
-  }
-  void TearDown() override {
-    MF.reset();
-    QDir::setCurrent(previous_);
-  }
   static std::unique_ptr<TMF> NewWindow(platform::MessageRecorder& recorder) {
     return std::make_unique<TMF>(TMF::Options{&recorder});
   }
-  QString Path(const char* name) const { return dir_.filePath(QString::fromUtf8(name)); }
+  QString Path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
   std::string File(const char* name) const { return Path(name).toStdString(); }
 
   void Save(TMF& form, const char* name) { SaveProgramThroughDialog(form, Choose(Path(name), form.SaveDialogPrg)); }
@@ -70,10 +58,6 @@ class ProgramFormTest : public ::testing::Test {
     return ReadBytes(File("probe.prg"));
   }
 
-  QTemporaryDir dir_;
-  QString previous_;
-  platform::MessageRecorder messages;
-  std::unique_ptr<TMF> MF;
 };
 
 TEST_F(ProgramFormTest, UntouchedEditorIsSavedByteForByteThroughTheSaveDialog) {
@@ -181,7 +165,7 @@ TEST_F(ProgramFormTest, CancelledDialogsClearThePath) {
   MF->Station.ProgramFile.ProgramFilePath = "/earlier.prg";
   SaveProgramThroughDialog(*MF, Choose(QString(), MF->SaveDialogPrg));
   EXPECT_EQ(MF->Station.ProgramFile.ProgramFilePath, "");
-  EXPECT_TRUE(QDir(dir_.path()).entryList({QStringLiteral("*.prg")}).isEmpty());
+  EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.prg")}).isEmpty());
   MF->Station.ProgramFile.ProgramFilePath = "/earlier.prg";
   LoadProgramThroughDialog(*MF, Choose(QString(), MF->OpenDialogPrg));
   EXPECT_EQ(MF->Station.ProgramFile.ProgramFilePath, "");
@@ -205,7 +189,7 @@ TEST_F(ProgramFormTest, TheButtonsRunTheirDialogs) {
     QTimer::singleShot(0, [this, name] {
       auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
       ASSERT_NE(dialog, nullptr);
-      dialog->setDirectory(dir_.path());
+      dialog->setDirectory(dir.path());
       dialog->selectFile(name);
       static_cast<QDialog*>(dialog)->accept();  // the file dialog's own accept
       if (!dialog->isHidden()) dialog->reject();  // never left waiting

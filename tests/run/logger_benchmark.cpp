@@ -12,9 +12,7 @@
 // synced, for comparison.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +20,7 @@
 
 #include "run/logger.h"
 #include "run/result_writer.h"
+#include "tests/support/bench_folder.h"
 
 namespace {
 
@@ -33,19 +32,6 @@ class NullHost : public station::IRecorderHost {
   station::ResultHeaderInputs header;
 };
 
-class Folder {
- public:
-  Folder() {
-    // In the build tree: on the disk the results would be on, not in memory.
-    std::string pattern = (std::filesystem::current_path() / "logger-bench-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data()) != nullptr ? pattern : ".";
-  }
-  ~Folder() {
-    std::error_code ec;
-    if (path_ != ".") std::filesystem::remove_all(path_, ec);
-  }
-  std::string path_;
-};
 
 struct Logger {
   explicit Logger(const std::string& folder) {
@@ -109,8 +95,8 @@ struct Logger {
 };
 
 void BM_LogRecords(benchmark::State& state) {
-  Folder folder;
-  Logger logger(folder.path_);
+  benchfolder::BenchFolder folder("logger-bench");
+  Logger logger(folder.path());
   std::int64_t n = 0;
   for (auto _ : state) {
     auto c = logger.Context();
@@ -125,8 +111,8 @@ void BM_LogRecords(benchmark::State& state) {
 BENCHMARK(BM_LogRecords)->MinTime(2.0)->Unit(benchmark::kMicrosecond);
 
 void BM_LogRecordsNoSync(benchmark::State& state) {
-  Folder folder;
-  Logger logger(folder.path_);
+  benchfolder::BenchFolder folder("logger-bench");
+  Logger logger(folder.path());
   std::int64_t n = 0;
   for (auto _ : state) {
     auto c = logger.Context();
@@ -147,8 +133,8 @@ void BM_LogRecordsNoSync(benchmark::State& state) {
 BENCHMARK(BM_LogRecordsNoSync)->MinTime(2.0)->Unit(benchmark::kMicrosecond);
 
 void BM_Commit(benchmark::State& state) {
-  Folder folder;
-  Logger logger(folder.path_);
+  benchfolder::BenchFolder folder("logger-bench");
+  Logger logger(folder.path());
   std::int64_t n = 0;
   for (auto _ : state) {
     state.PauseTiming();

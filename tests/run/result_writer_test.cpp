@@ -77,19 +77,18 @@ TEST(ResultWriter, AFailureHoldsTheAcknowledgementIsReportedOnceAndIsTriedAgain)
   TempFolder folder;
   const std::string sub = folder / "results";
   ResultWriter writer;
-  station::ResultLines raw;
-  raw.AppendLine(sub + "/cell-00000001.txt", "a");
-  ResultBatch first;
-  first.Raw = raw.Take();
-  first.Ack = 1;
-  writer.HandOver(std::move(first));
-  EXPECT_FALSE(writer.Drain());
-  raw.AppendLine(sub + "/cell-00000001.txt", "b");
-  ResultBatch second;
-  second.Raw = raw.Take();
-  second.Ack = 2;
-  writer.HandOver(std::move(second));
-  EXPECT_FALSE(writer.Drain());
+  // A line for a RAW file in a folder that is not there, and its block.
+  auto handOver = [&](const std::string& line, std::int16_t ack) {
+    station::ResultLines raw;
+    raw.AppendLine(sub + "/cell-00000001.txt", line);
+    ResultBatch batch;
+    batch.Raw = raw.Take();
+    batch.Ack = ack;
+    writer.HandOver(std::move(batch));
+    return writer.Drain();
+  };
+  EXPECT_FALSE(handOver("a", 1));
+  EXPECT_FALSE(handOver("b", 2));
   EXPECT_FALSE(writer.TakeDurableAcknowledgement());
   EXPECT_EQ(writer.TakeFailures(),
             (std::vector<station::ResultFailure>{{station::ResultFileKind::Raw, station::OutputFailure::Open}}));

@@ -25,24 +25,12 @@
 #include "charts/charts_form.h"
 #include "platform/messages.h"
 #include "platform/text_files.h"
+#include "tests/support/window_fixture.h"
 
 namespace {
 
-class RunFormTest : public ::testing::Test {
+class RunFormTest : public windowtest::WindowTest {
  protected:
-  static void SetUpTestSuite() { QApplication::setQuitOnLastWindowClosed(false); }
-  void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    previous = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(dir.path()));
-    MF = std::make_unique<TMF>(TMF::Options{&messages});
-    MF->Timer_100Hz->stop();  // the test is the link cycle
-    messages.entries.clear();
-  }
-  void TearDown() override {
-    MF.reset();
-    QDir::setCurrent(previous);
-  }
   std::string Path(const char* name) const { return (dir.path() + "/" + name).toStdString(); }
 
   // Answers the next modal file dialog: the file chosen, or cancelled ("").
@@ -59,10 +47,6 @@ class RunFormTest : public ::testing::Test {
     });
   }
 
-  QTemporaryDir dir;
-  QString previous;
-  platform::MessageRecorder messages;
-  std::unique_ptr<TMF> MF;
 };
 
 TEST_F(RunFormTest, ChoosingTheResultFileDerivesTheNamesAndWarns) {

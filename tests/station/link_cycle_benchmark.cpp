@@ -21,13 +21,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "link/protocol.h"
 #include "tests/fake_analyzer/fake_server.h"
+#include "tests/support/bench_folder.h"
 #include "tests/station/station_fixture.h"
 
 namespace {
@@ -40,20 +40,6 @@ double ThreadCpuSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// A folder of the current directory (on the disk results would be on, not
-// in memory), removed at the end.
-class Folder {
- public:
-  Folder() {
-    std::string pattern = (std::filesystem::current_path() / "cycle-bench-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data()) != nullptr ? pattern : ".";
-  }
-  ~Folder() {
-    std::error_code ec;
-    if (path_ != ".") std::filesystem::remove_all(path_, ec);
-  }
-  std::string path_;
-};
 
 struct Figures {
   std::vector<double> seconds;
@@ -97,7 +83,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  Folder folder;
+  benchfolder::BenchFolder folder("cycle-bench");
   stationtest::WatchedDisk disk;
   stationtest::StationBench b;
   station::Station& s = b.station;
@@ -135,7 +121,7 @@ int main(int argc, char** argv) {
   s.Program.StepEndValue[0] = 4.2;
   s.Program.StepDuration[0] = 3600;
   s.Program.StepDescription[0] = " 1. Charge CC 1 A";
-  if (!b.StartRecording(folder.path_, disk.Sync())) {
+  if (!b.StartRecording(folder.path(), disk.Sync())) {
     std::fprintf(stderr, "the result files could not be begun\n");
     return 1;
   }

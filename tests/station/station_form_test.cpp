@@ -5,43 +5,20 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QTimer>
-#include <memory>
 #include <string>
 
 #include "app/main_form.h"
 #include "platform/messages.h"
+#include "tests/support/window_fixture.h"
 
 namespace {
 
-class StationFormTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { QApplication::setQuitOnLastWindowClosed(false); }
-  void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    previous = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(dir.path()));
-    MF = std::make_unique<TMF>(TMF::Options{&messages});
-    MF->Timer_100Hz->stop();  // the test runs what the cycle would
-    messages.entries.clear();
-  }
-  void TearDown() override {
-    MF.reset();
-    QDir::setCurrent(previous);
-  }
-
-  QTemporaryDir dir;
-  QString previous;
-  platform::MessageRecorder messages;
-  std::unique_ptr<TMF> MF;
-};
+using StationFormTest = windowtest::WindowTest;
 
 TEST_F(StationFormTest, TheSnapshotHoldsTheBoxesTheLoggersControlsAndTheHeaderTexts) {
   MF->CheckB_Prll->setChecked(true);
