@@ -624,6 +624,7 @@ class TMF : public QWidget {
   void WireHandlers();
   void StartUp();
   void RestoreResultMemos();
+  void BoundRestoredPlacement();
   QSize FrameExtents() const;
   void ApplyMinimumSize();
   bool SyncFrame();

@@ -748,6 +748,48 @@ TEST(FakeAnalyzerCalibration, EchoesTheStepCodeAsItsMode) {
   EXPECT_EQ(pc.frames.back().mode, station::ModeIdle);
 }
 
+TEST(FakeAnalyzerCalibration, TakesAStepOnlyAfterItsDelayAndKeepsTheValuesItWasGiven) {
+  FakeAnalyzerConfig config;
+  config.calibration_delay_s = 0.05;
+  config.frame_interval_s = 0.01;  // a frame every cycle shows the moment the mode changes
+  FakeAnalyzer a(config);
+  TestPc pc(a);
+  pc.RunFor(0.5);
+  auto modeAfter = [&](double wall_s) {
+    pc.RunFor(wall_s);
+    return pc.frames.back().mode;
+  };
+
+  pc.Send(BuildCalibrationCommand(130, 0));
+  EXPECT_EQ(modeAfter(0.03), station::ModeIdle);  // not yet: a station re-sends meanwhile
+  pc.Send(BuildCalibrationCommand(130, 0));
+  EXPECT_EQ(modeAfter(0.03), 130);
+  pc.Send(BuildCalibrationCommand(131, 0));
+  pc.Send(BuildCalibrationCommand(131, 320));
+  EXPECT_EQ(modeAfter(0.1), 131);
+  pc.Send(BuildCalibrationCommand(146, 0));
+  EXPECT_EQ(modeAfter(0.1), 146);
+  const std::map<std::uint8_t, std::uint16_t> taken{{130, 0}, {131, 320}, {146, 0}};
+  EXPECT_EQ(a.calibration_values(), taken);
+
+  // Lost commands: the stop has to come again before the analyzer leaves
+  // calibration.
+  a.DropNextCalibrationCommands(2);
+  pc.Send(BuildStopCommand());
+  pc.Send(BuildStopCommand());
+  EXPECT_EQ(modeAfter(0.1), 146);
+  pc.Send(BuildStopCommand());
+  EXPECT_EQ(modeAfter(0.03), 146);
+  EXPECT_EQ(modeAfter(0.05), station::ModeIdle);
+
+  // A power cycle drops a step not yet taken and keeps the values.
+  pc.Send(BuildCalibrationCommand(150, 0));
+  a.Restart();
+  pc.RunFor(0.5);
+  EXPECT_EQ(pc.frames.back().mode, station::ModeIdle);
+  EXPECT_EQ(a.calibration_values(), taken);
+}
+
 // --- fault injection -------------------------------------------------------------
 
 std::vector<OutWrite> Writes(FakeAnalyzer& a, double& now, double wall_s) {
