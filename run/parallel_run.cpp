@@ -22,8 +22,8 @@ constexpr std::array<double, 16> kRecordIntervals = {0.05, 0.1, 0.2, 0.5, 1,   2
                                                      20,   60,  120, 300, 600, 1200, 3600, 7200};
 // No periodic record before this step time.
 constexpr double kFirstPeriodicRecord = 0.05;
-// The group's set voltage must lie within this share of the voltage full
-// scale of the Object's voltage when a CV or Scanning U step starts.
+// When a CV or Scanning U step starts, the Object's voltage must lie within
+// this share of the voltage full scale of its set voltage.
 constexpr double kVoltageCheckShare = 0.02;
 
 constexpr bool IsAlarm(std::uint8_t mode) { return mode >= 200; }
@@ -156,6 +156,14 @@ void EndStepOnVoltage(ParallelRunContext& c) {
   const std::string n = StepNumberText(run);
   PostInLanguage(c, "  Instant completion of step no." + n + "! Object trouble! Testing aborted!",
                  "  Мгновенное завершение шага №" + n + "! Авария Объекта! Тестирование аварийно прервано!");
+}
+
+// A table step whose table stopped on a failure has not played its profile:
+// the run is held in ModeProgramAlarm until Stop, with its record (the
+// table has reported the failure itself).
+void AbortOnFailedTable(ParallelRunContext& c) {
+  ForceAlarm(c, ModeProgramAlarm, true);
+  LogGroupRecord(c);
 }
 
 }  // namespace
@@ -352,14 +360,14 @@ void StartParallelStep(ParallelRunContext& c) {
       run.ParallelRunSetpoint = first;
       s.TableUMin = setpoint;
       s.TableUMax = endValue;
-      run.ParallelTableStart[current ? ParallelTableCurrent : ParallelTablePower] = 1;
+      run.ParallelTableStart[static_cast<std::size_t>(current ? TableKind::Current : TableKind::Power)] = 1;
       break;
     }
     case StepTableR:
       mode = 95;
       run.ParallelRunSetpoint = p.StepExtraValue[k];
       s.VoltageLimit = setpoint;
-      run.ParallelTableStart[ParallelTableResistance] = 1;
+      run.ParallelTableStart[static_cast<std::size_t>(TableKind::Resistance)] = 1;
       break;
     default: break;
   }
@@ -443,10 +451,14 @@ void SuperviseParallelRun(ParallelRunContext& c) {
   in.ModelCurrentFullScale = g.ModelCurrentFullScale;
   in.StepDUFlag = k <= kLastIndex ? c.Program.StepDUFlag[k] : 0;
   in.MinusDUThreshold = c.Settings.MinusDUThreshold;
-  in.Tables = c.Tables;
+  for (const TableKind kind : {TableKind::Current, TableKind::Power, TableKind::Resistance}) {
+    const ProfileTable& table = TableOf(c.Tables, kind);
+    in.Tables[static_cast<std::size_t>(kind)] = {table.Running != 0, table.Value, table.Failed != 0};
+  }
   switch (TestParallelStep(run, in)) {
     case ParallelStepVerdict::End: EndStep(c); break;
     case ParallelStepVerdict::EndOnVoltage: EndStepOnVoltage(c); break;
+    case ParallelStepVerdict::TableFailed: AbortOnFailedTable(c); break;
     case ParallelStepVerdict::Continue: LogParallelPeriodic(c); break;
     case ParallelStepVerdict::Switched:
     case ParallelStepVerdict::NotInStepMode: break;

@@ -17,12 +17,12 @@
 #include <string>
 
 #include "link/analyzers.h"
-#include "link/link_ports.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "program/compiled_program.h"
 #include "run/measurement_record.h"
 #include "run/parallel_run_state.h"
+#include "tables/table_state.h"
 
 namespace station {
 
@@ -88,7 +88,7 @@ struct ParallelRunContext {
   GroupSnapshot& Group;
   const CompiledProgram& Program;
   const ParallelRunSettings& Settings;
-  const ReplyTables& Tables;  // Running and Value of the three profile tables
+  const TableState& Tables;  // the profile tables a table step plays
   const platform::IClock& Clock;  // its monotonic seconds time the steps
   platform::IMessages& Messages;  // posted: shown after the link cycle
   IParallelRunHost& Host;

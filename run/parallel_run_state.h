@@ -11,10 +11,6 @@
 
 namespace station {
 
-// The three profile tables in the order of their start requests.
-enum ParallelTable : int { ParallelTableCurrent = 0, ParallelTablePower = 1, ParallelTableResistance = 2 };
-inline constexpr int kParallelTableCount = 3;
-
 // The running step. A step loads only the fields its type uses; the others
 // keep an earlier step's values and are not read while it runs.
 struct ParallelStepState {
@@ -52,8 +48,9 @@ struct ParallelRunState {
   std::uint8_t ParallelRunForcedState = 0;
   std::int32_t ParallelRunMismatchTicks = 0;  // consecutive ticks the group differed
   std::uint8_t ParallelRunPrevGroupState = 0;  // group mode at the previous tick
-  // Start requests of the current, power and resistance table.
-  std::array<std::uint8_t, kParallelTableCount> ParallelTableStart{};
+  // Start requests of the current, power and resistance table (TableKind
+  // order).
+  std::array<std::uint8_t, 3> ParallelTableStart{};
   ParallelStepState Step;  // ParallelStepState
 
   // Which group members have reported valid values in a new status frame

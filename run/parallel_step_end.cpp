@@ -4,8 +4,10 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "program/compiled_program.h"
+#include "tables/table_state.h"
 
 namespace station {
 
@@ -143,29 +145,27 @@ Verdict TestImpulsesR(ParallelRunState& run, const ParallelStepInputs& in) {
   return Verdict::Continue;
 }
 
-const TableReplyValue& TableOf(const ReplyTables& tables, int table) {
-  switch (table) {
-    case ParallelTableCurrent: return tables.TableI;
-    case ParallelTablePower: return tables.TableP;
-    default: return tables.TableR;
-  }
+// The start request is taken back once the table runs; the step ends when
+// the table has stopped with no request left: at its end, or on a failure,
+// which is no completed step.
+std::optional<Verdict> TableEnd(ParallelRunState& run, const ProfileTableView& table, TableKind kind) {
+  std::uint8_t& request = run.ParallelTableStart[static_cast<std::size_t>(kind)];
+  if (table.Running) request = 0;
+  if (table.Running || request != 0) return std::nullopt;
+  return table.Failed ? Verdict::TableFailed : Verdict::End;
 }
 
-// The start request is taken back once the table runs; the step ends when
-// the table has stopped with no request left.
-bool TableEnded(ParallelRunState& run, const TableReplyValue& table, int index) {
-  std::uint8_t& request = run.ParallelTableStart[static_cast<std::size_t>(index)];
-  if (table.Running) request = 0;
-  return !table.Running && request == 0;
+const ProfileTableView& ViewOf(const ParallelStepInputs& in, TableKind kind) {
+  return in.Tables[static_cast<std::size_t>(kind)];
 }
 
 // Table I and P: the table's end; the voltage bounds; the table's value as
 // set value, the mode following its sign.
-template <int kTable, std::uint8_t kPositive, std::uint8_t kNegative>
+template <TableKind kTable, std::uint8_t kPositive, std::uint8_t kNegative>
 Verdict TestTableSigned(ParallelRunState& run, const ParallelStepInputs& in) {
   const ParallelStepState& s = run.Step;
-  const TableReplyValue& table = TableOf(in.Tables, kTable);
-  if (TableEnded(run, table, kTable)) return Verdict::End;
+  const ProfileTableView& table = ViewOf(in, kTable);
+  if (const auto end = TableEnd(run, table, kTable)) return *end;
   if ((Present(s.TableUMin) && in.GroupVoltage <= s.TableUMin) ||
       (Present(s.TableUMax) && in.GroupVoltage >= s.TableUMax)) {
     return Verdict::EndOnVoltage;
@@ -178,8 +178,8 @@ Verdict TestTableSigned(ParallelRunState& run, const ParallelStepInputs& in) {
 // Table R: the table's end; the end voltage from above; the table's value.
 Verdict TestTableR(ParallelRunState& run, const ParallelStepInputs& in) {
   const ParallelStepState& s = run.Step;
-  const TableReplyValue& table = in.Tables.TableR;
-  if (TableEnded(run, table, ParallelTableResistance)) return Verdict::End;
+  const ProfileTableView& table = ViewOf(in, TableKind::Resistance);
+  if (const auto end = TableEnd(run, table, TableKind::Resistance)) return *end;
   if (Present(s.VoltageLimit) && in.GroupVoltage <= s.VoltageLimit) return Verdict::EndOnVoltage;
   run.ParallelRunSetpoint = table.Value;
   return Verdict::Continue;
@@ -210,8 +210,8 @@ constexpr std::array<StepRule, StepTableR + 1> kStepRules = {{
     {86, 87, TestImpulsesSigned<86, 87>},                         // 13 Impulses I
     {88, 89, TestImpulsesSigned<88, 89>},                         // 14 Impulses P
     {90, 90, TestImpulsesR},                                      // 15 Impulses R
-    {91, 92, TestTableSigned<ParallelTableCurrent, 91, 92>},      // 16 Table I
-    {93, 94, TestTableSigned<ParallelTablePower, 93, 94>},        // 17 Table P
+    {91, 92, TestTableSigned<TableKind::Current, 91, 92>},        // 16 Table I
+    {93, 94, TestTableSigned<TableKind::Power, 93, 94>},          // 17 Table P
     {95, 95, TestTableR},                                         // 18 Table R
 }};
 

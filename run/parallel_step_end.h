@@ -6,9 +6,9 @@
 // of impulses. They act only while the group reports one of the step's own
 // modes; the first test that acts decides the tick.
 
+#include <array>
 #include <cstdint>
 
-#include "link/link_ports.h"
 #include "run/parallel_run_state.h"
 
 namespace station {
@@ -19,6 +19,14 @@ enum class ParallelStepVerdict {
   EndOnVoltage,   // the step ends on a voltage condition (instant-completion test first)
   Switched,       // a scan's direction or an impulse level switched: no record on this tick
   Continue,       // nothing ended: a periodic record may be due
+  TableFailed,    // the step's table stopped on a failure, not at its end: the run is aborted
+};
+
+// A profile table as a table step reads it.
+struct ProfileTableView {
+  bool Running = false;
+  double Value = 0.0;   // the executed value: A, W or ohm
+  bool Failed = false;  // the last execution stopped on a failure
 };
 
 // What the tests read besides the run state.
@@ -30,7 +38,7 @@ struct ParallelStepInputs {
   double ModelCurrentFullScale = 0.0;  // A, already times ParallelCount
   std::uint8_t StepDUFlag = 0;         // the -dU end is chosen for the running step
   double MinusDUThreshold = 0.0;       // V
-  ReplyTables Tables;                  // Running and Value of the three profile tables
+  std::array<ProfileTableView, 3> Tables{};  // in TableKind order
 };
 
 // Runs the tests of the step run.Step.Type on one tick. Writes

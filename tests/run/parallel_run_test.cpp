@@ -91,6 +91,12 @@ struct Rig {
   void Ticks(int n, std::optional<std::uint8_t> reported = std::nullopt) {
     for (int i = 0; i < n; ++i) Tick(reported);
   }
+  // The current table runs (or stops) with a value.
+  void TableI(bool running, double value, bool failed = false) {
+    tables.TableI.Running = running ? 1 : 0;
+    tables.TableI.Value = value;
+    tables.TableI.Failed = failed ? 1 : 0;
+  }
   // Ticks until the run ends (or the limit), the group following.
   void RunToEnd(int limit = 100000) {
     for (int i = 0; i < limit && run.ParallelRunActive; ++i) Tick();
@@ -110,7 +116,7 @@ struct Rig {
   GroupSnapshot group;
   CompiledProgram program;
   station::ParallelRunSettings settings;
-  station::ReplyTables tables;
+  station::TableState tables;
   platform::FixedClock clock;
   platform::MessageRecorder messages;
   HostRecorder host;
@@ -720,27 +726,52 @@ TEST(ParallelRunSupervisor, PeriodicRecordsFollowTheRecordingPeriod) {
   EXPECT_EQ(r.host.records[0].esr, 0.0);
 }
 
-TEST(ParallelRunSupervisor, ATableStepEndsOnTheTickAfterItsTableStops) {
-  Rig r;
+// A run whose row 1 plays the current table (first value 2 A, no voltage
+// bounds), row 2 rests; started.
+void StartTableStep(Rig& r) {
   r.Step(1, station::StepTableI, LimitNotSet, LimitNotSet, 0);
   r.program.StepExtraValue[0] = 2.0;
   r.Rest(2, 10.0);
   r.Begin();
   r.Tick();
+}
+
+TEST(ParallelRunSupervisor, ATableStepEndsOnTheTickAfterItsTableStops) {
+  Rig r;
+  StartTableStep(r);
   ASSERT_EQ(r.run.ParallelRunMode, 91);
   EXPECT_EQ(r.run.ParallelTableStart[0], 1);
   r.Ticks(5);  // the table not armed yet: the request stays
   EXPECT_EQ(r.run.ParallelTableStart[0], 1);
-  r.tables.TableI = {true, 2.0};
+  r.TableI(true, 2.0);
   r.Tick();
   EXPECT_EQ(r.run.ParallelTableStart[0], 0);
   r.Ticks(100);
   EXPECT_EQ(r.host.records.size(), 1u);  // the periodic record at 0.05 s only
-  r.tables.TableI = {false, 0.0};
+  r.TableI(false, 0.0);
   r.Tick();
   ASSERT_EQ(r.host.records.size(), 2u);
   EXPECT_EQ(r.host.records[1].mode, 91);
   EXPECT_EQ(r.run.ParallelRunMode, 78);
+}
+
+TEST(ParallelRunSupervisor, ATableThatFailsAbortsTheRunInsteadOfEndingTheStep) {
+  Rig r;
+  StartTableStep(r);
+  r.TableI(true, 2.0);
+  r.Ticks(3);
+  r.TableI(false, 0.0, true);  // a value out of range: the executor stopped it
+  r.Tick();
+  EXPECT_EQ(r.run.ParallelRunMode, station::ModeProgramAlarm);
+  EXPECT_EQ(r.run.ParallelRunForcedState, station::ModeProgramAlarm);
+  EXPECT_EQ(r.group.GroupMode, station::ModeProgramAlarm);
+  EXPECT_EQ(r.run.ParallelRunStep, 0);
+  ASSERT_EQ(r.host.records.size(), 1u);
+  EXPECT_EQ(r.host.records[0].mode, station::ModeProgramAlarm);
+  EXPECT_TRUE(r.messages.entries.empty());  // the table reports its own failure
+  r.Ticks(200);
+  EXPECT_EQ(r.host.records.size(), 1u);
+  EXPECT_EQ(r.run.ParallelRunActive, 1);
 }
 
 TEST(ParallelRunSupervisor, ATableBoundReachedEarlyFaultsOnlyFromCycleTwo) {
@@ -750,7 +781,7 @@ TEST(ParallelRunSupervisor, ATableBoundReachedEarlyFaultsOnlyFromCycleTwo) {
     r.Step(4, station::StepTableI, 3.0, 4.2, 0);
     r.program.StepExtraValue[3] = 2.0;
     r.Rest(5, 1.0);
-    r.tables.TableI = {true, 2.0};
+    r.TableI(true, 2.0);
     r.run.ParallelRunActive = 1;
     r.run.ParallelRunCycle = cycle;
     r.run.ParallelRunStep = 3;

@@ -24,6 +24,7 @@ const char* Name(V v) {
     case V::EndOnVoltage: return "EndOnVoltage";
     case V::Switched: return "Switched";
     case V::Continue: return "Continue";
+    case V::TableFailed: return "TableFailed";
   }
   return "?";
 }
@@ -346,9 +347,7 @@ TEST(ParallelStepEnd, TableStepsTakeBackTheRequestAndEndWhenTheTableStops) {
     ParallelStepInputs in;
     in.GroupMode = c.positive;
     in.GroupVoltage = 3.7;
-    auto table = [&]() -> station::TableReplyValue& {
-      return c.table == 0 ? in.Tables.TableI : c.table == 1 ? in.Tables.TableP : in.Tables.TableR;
-    };
+    auto table = [&]() -> station::ProfileTableView& { return in.Tables[static_cast<std::size_t>(c.table)]; };
     const std::string what = std::to_string(c.type);
     // Not armed yet: the request stays, the value (0) is commanded.
     EXPECT_EQ(station::TestParallelStep(run, in), V::Continue) << what;
@@ -369,6 +368,28 @@ TEST(ParallelStepEnd, TableStepsTakeBackTheRequestAndEndWhenTheTableStops) {
     // Stopped: the step ends.
     table() = {false, 0.0};
     EXPECT_EQ(station::TestParallelStep(run, in), V::End) << what;
+  }
+}
+
+TEST(ParallelStepEnd, ATableStoppedOnAFailureIsNoCompletedStep) {
+  struct Case {
+    std::string what;
+    bool ranFirst;  // the table ran before it failed
+  };
+  for (const Case& c : {Case{"failed while running", true}, Case{"failed when armed (request cleared)", false}}) {
+    ParallelRunState run = Running(17, 93);
+    run.ParallelTableStart[1] = 1;
+    ParallelStepInputs in;
+    in.GroupMode = 93;
+    in.GroupVoltage = 3.7;
+    if (c.ranFirst) {
+      in.Tables[1] = {true, 20.0, false};
+      EXPECT_EQ(station::TestParallelStep(run, in), V::Continue) << c.what;
+    } else {
+      run.ParallelTableStart[1] = 0;
+    }
+    in.Tables[1] = {false, 0.0, true};
+    EXPECT_EQ(station::TestParallelStep(run, in), V::TableFailed) << c.what;
   }
 }
 
@@ -397,7 +418,7 @@ TEST(ParallelStepEnd, TableVoltageBoundsEndOnVoltage) {
     ParallelStepInputs in;
     in.GroupMode = mode;
     in.GroupVoltage = c.voltage;
-    in.Tables = {{true, 1.0}, {true, 1.0}, {true, 1.0}};
+    in.Tables = {{{true, 1.0}, {true, 1.0}, {true, 1.0}}};
     EXPECT_STREQ(Name(station::TestParallelStep(run, in)), Name(c.expected)) << c.what;
   }
 }
