@@ -3,9 +3,12 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <algorithm>
 #include <clocale>
+#include <vector>
 
 #include "app/form_widgets.h"
 #include "app/lifecycle.h"
@@ -43,9 +46,12 @@ void TMF::StartUp() {
   //    locale: the program's own conversions do not look at the locale, and
   //    the C library's are held to the "C" numeric rules here.
   std::setlocale(LC_NUMERIC, "C");
-  // 4. The settings file restores the controls and data; a run that was
-  //    under way goes on from its state file beside the result files.
+  // 4. The settings file restores the controls and data; the size and
+  //    position it held are then kept to the screen, before anything is laid
+  //    out or drawn at them. A run that was under way goes on from its state
+  //    file beside the result files.
   LoadSettingsFile(*this);
+  BoundRestoredPlacement();
   station::ResumeResultRecording(Station.Run);
   // 5. The object name goes into the titles of both charts.
   Station.Charts.RawChartObjectName = Edit_ObjName->text().toStdString();
@@ -102,6 +108,32 @@ bool TMF::SyncFrame() {
   return true;
 }
 
+// A size or position from a damaged settings file must not make the window
+// larger than the screen or put it out of reach. The bounded values replace
+// the restored ones, so the next save writes them and the file heals. Sizes
+// the operator sets later by resizing are not bounded here.
+void TMF::BoundRestoredPlacement() {
+  std::vector<station::ScreenRect> areas;
+  const auto add = [&areas](const QScreen* s) {
+    const QRect a = s->availableGeometry();
+    areas.push_back({a.x(), a.y(), a.width(), a.height()});
+  };
+  const QScreen* own = screen();
+  if (own != nullptr) add(own);
+  for (const QScreen* s : QGuiApplication::screens()) {
+    if (s != own) add(s);
+  }
+  auto& w = Station.MainWindow;
+  const station::MainWindowState firstStart;
+  const station::ScreenRect placed =
+      station::BoundRestoredWindow({w.SavedFormLeft, w.SavedFormTop, FormWidth(), FormHeight()}, areas,
+                                   firstStart.SavedFormLeft, firstStart.SavedFormTop);
+  w.SavedFormLeft = placed.Left;
+  w.SavedFormTop = placed.Top;
+  if (placed.Height != FormHeight()) SetFormHeight(placed.Height);
+  if (placed.Width != FormWidth()) SetFormWidth(placed.Width);
+}
+
 int TMF::FormHeight() const { return height() + FrameExtents().height(); }
 int TMF::FormWidth() const { return width() + FrameExtents().width(); }
 int TMF::FormTop() const { return y(); }
@@ -154,7 +186,7 @@ void TMF::FormActivate() {
 
 bool TMF::FormCloseQuery() {
   const station::CloseQueryInputs inputs{Station.Link.GroupLinked, Station.Link.GroupMode,
-                                         Station.Tables.ProgramUsesTables, Station.Run.ParallelRunActive};
+                                         Station.Tables.ProgramUsesTables, Station.Run.Parallel.ParallelRunActive};
   return station::MayCloseMainWindow(inputs, UiLanguage(), Messages());
 }
 

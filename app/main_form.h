@@ -631,6 +631,7 @@ class TMF : public QWidget {
   void WireHandlers();
   void StartUp();
   void RestoreResultMemos();
+  void BoundRestoredPlacement();
   QSize FrameExtents() const;
   void ApplyMinimumSize();
   bool SyncFrame();

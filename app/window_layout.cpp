@@ -1,5 +1,9 @@
 #include "app/window_layout.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+
 namespace station {
 
 int ProgramExtraRows(int programGroupHeight) {
@@ -98,6 +102,54 @@ ResultMemosLayout ComputeResultMemos(int pageControlHeight, int outerWidth, bool
     m.ClkMemoWidth = 843;
   }
   return m;
+}
+
+namespace {
+
+int BoundLength(int restored, int minimum, int available) {
+  return std::max(minimum, std::min(restored, available));
+}
+
+// The rectangle with its size held to the area and to the minimum.
+ScreenRect SizedFor(const ScreenRect& r, const ScreenRect& area) {
+  return {r.Left, r.Top, BoundLength(r.Width, kMinFormWidth, area.Width),
+          BoundLength(r.Height, kMinFormHeight, area.Height)};
+}
+
+// Pixels the rectangle shares with the area; 64-bit, as a restored edge may
+// lie anywhere in the 32-bit range.
+std::int64_t SharedPixels(const ScreenRect& r, const ScreenRect& area) {
+  const auto shared = [](std::int64_t a0, std::int64_t aLength, std::int64_t b0, std::int64_t bLength) {
+    return std::max<std::int64_t>(0, std::min(a0 + aLength, b0 + bLength) - std::max(a0, b0));
+  };
+  return shared(r.Left, r.Width, area.Left, area.Width) * shared(r.Top, r.Height, area.Top, area.Height);
+}
+
+// The rectangle sized for the screen it shares most pixels with once sized
+// for it (the first such screen on a tie); none when it lies on no screen.
+std::optional<ScreenRect> OnBestScreen(const ScreenRect& r, std::span<const ScreenRect> screens) {
+  std::optional<ScreenRect> best;
+  std::int64_t bestShared = 0;
+  for (const ScreenRect& area : screens) {
+    const ScreenRect sized = SizedFor(r, area);
+    const std::int64_t shared = SharedPixels(sized, area);
+    if (shared > bestShared) {
+      bestShared = shared;
+      best = sized;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+ScreenRect BoundRestoredWindow(const ScreenRect& restored, std::span<const ScreenRect> screens,
+                               int firstStartLeft, int firstStartTop) {
+  if (screens.empty()) return restored;
+  if (const auto placed = OnBestScreen(restored, screens)) return *placed;
+  const ScreenRect firstStart{firstStartLeft, firstStartTop, restored.Width, restored.Height};
+  if (const auto placed = OnBestScreen(firstStart, screens)) return *placed;
+  return SizedFor(firstStart, screens.front());
 }
 
 }  // namespace station

@@ -7,6 +7,8 @@
 // All sizes are pixels. H and W are the window's outer height and width,
 // frame included.
 
+#include <span>
+
 namespace station {
 
 // The window's smallest outer size, which is also its design size.
@@ -112,5 +114,28 @@ struct ResultMemosLayout {
 
 ResultMemosLayout ComputeResultMemos(int pageControlHeight, int outerWidth, bool rawPreviewChosen,
                                      bool clkPreviewChosen);
+
+// A rectangle in screen pixels: left and top edge, width and height.
+struct ScreenRect {
+  int Left = 0;
+  int Top = 0;
+  int Width = 0;
+  int Height = 0;
+  friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
+};
+
+// The window's outer rectangle as restored from the settings file, made safe
+// to show before the window appears. A damaged file may hold any size and
+// position; a window far larger than the screen ties up the whole program
+// while it is drawn.
+// - The size is held within the available area of the screen the window lies
+//   on most, and at or above the minimum (the minimum wins on a screen smaller
+//   than it).
+// - A position that leaves the window wholly off every screen becomes the
+//   first-start position; a window partly on a screen keeps its position.
+// `screens` holds the available areas, the screen the window opens on first;
+// with none the rectangle is returned unchanged.
+ScreenRect BoundRestoredWindow(const ScreenRect& restored, std::span<const ScreenRect> screens,
+                               int firstStartLeft, int firstStartTop);
 
 }  // namespace station

@@ -1,10 +1,14 @@
 #pragma once
-// Chart settings kept between runs: the colours of both charts and the
-// previous-cycle RAW file shown in the raw chart.
+// The state of the charts: the settings kept between runs (the colours of
+// both charts and the previous-cycle RAW file shown in the raw chart), the
+// raw chart's scale ranges, its redraw throttle and the lines it has read,
+// and the analysis chart's deferred redraw.
 
 #include <array>
+#include <cstdint>
 #include <string>
 
+#include "charts/raw_scan.h"
 #include "platform/colors.h"
 
 namespace station {
@@ -20,6 +24,19 @@ inline constexpr int kRawChartColorCount = 10;
 enum AnalysisChartColor : int { AnalysisColorLeftSeries, AnalysisColorRightSeries, AnalysisColorField, AnalysisColorGrid };
 inline constexpr int kAnalysisChartColorCount = 4;
 
+// One row of RawChartRanges: the maximum, then the minimum (maximum >=
+// minimum), in the unit of the row's quantity.
+struct RawRange {
+  double max = 0;
+  double min = 0;
+  friend bool operator==(const RawRange&, const RawRange&) = default;
+};
+// Rows U, I, P, R, T, Q, E, ESR.
+using RawChartRangeRows = std::array<RawRange, 8>;
+
+// Periodic raw chart redraws wait this many ticks of ChrtRwTmr (100 ms).
+inline constexpr std::int32_t kRawRedrawThrottleTicks = 5;
+
 struct ChartState {
   // Colour integers, red in the low byte: green, red, dark green, blue,
   // yellow, black, grey, fuchsia, then a black field and a dark grey grid.
@@ -34,6 +51,21 @@ struct ChartState {
   // stored.
   std::string RawChartObjectName;
   std::string AnalysisObjectName;
+
+  // The scale ranges of the raw chart (also the Ta range of the analysis
+  // chart), parsed from the scale edits by every refresh pass; these values
+  // hold for a redraw before the first pass.
+  RawChartRangeRows RawChartRanges = {{{10, -10}, {1000, -1000}, {1000, -1000}, {1, 0},
+                                    {100, -20}, {100, -20}, {100, -20}, {1, 0}}};
+  // Ticks of ChrtRwTmr left before a refresh pass may redraw the raw chart.
+  std::int32_t RawRedrawThrottle = 0;
+  // The lines of MemoRwRz0 and MemoRwRz1 read by the last raw chart redraw.
+  std::array<RawMemoScan, 2> RawScans;
+
+  // ChrtCkTmr, the deferred analysis chart redraw: armed (counting down) or
+  // idle, and the interval it counts (1000 ms until first armed).
+  bool AnalysisRedrawArmed = false;
+  std::uint32_t AnalysisRedrawIntervalMs = 1000;
 
   friend bool operator==(const ChartState&, const ChartState&) = default;
 };

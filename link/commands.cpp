@@ -17,17 +17,14 @@ std::uint16_t LimitCode(double value, double lsb) {
   return platform::Low16(platform::RoundHalfUpToInt64(value / lsb));
 }
 
-// Whole degrees Celsius as a signed byte; 0xFF when not set. A limit of -1
-// degree gives 0xFF as well: the wire cannot tell it from "not set", so the
-// run parameter check refuses such a limit before it gets here.
+}  // namespace
+
 std::uint8_t TemperatureLimitByte(double celsius) {
-  if (celsius == LimitNotSet) return 0xFF;
+  if (celsius == LimitNotSet) return kTemperatureLimitNotSet;
   if (celsius > 126) celsius = 126;
   if (celsius < -100) celsius = -100;
   return static_cast<std::uint8_t>(platform::Low16(platform::RoundHalfUpToInt64(celsius)) & 0xFF);
 }
-
-}  // namespace
 
 ShortCommand BuildPollCommand(const ModelParameterTable& mp, int parallelCount, const PollArgs& args,
                               std::uint8_t voltageRange, std::uint8_t currentRange) {

@@ -178,6 +178,14 @@ std::uint16_t EncodeResistance(const ModelParameterTable& mp, double ohms);
 // 4-bit exponent above it.
 std::uint32_t EncodeTime(double seconds);
 
+// A temperature limit of the configuration command: whole degrees Celsius
+// as a signed byte, clamped to -100..126; kTemperatureLimitNotSet for
+// LimitNotSet. A limit of -1 degree gives that byte as well: the wire cannot
+// tell it from "not set", so the run parameter check refuses such a limit
+// before it gets here.
+inline constexpr std::uint8_t kTemperatureLimitNotSet = 0xFF;
+std::uint8_t TemperatureLimitByte(double celsius);
+
 // A calibration reference code: RoundHalfUp of the quotient, refused (none)
 // when it does not fit the unsigned 16-bit field.
 std::optional<std::uint16_t> CalibrationValueCode(double quotient);

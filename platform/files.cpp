@@ -7,7 +7,7 @@
 
 namespace platform {
 
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::size_t maxBytes) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   std::string data;
@@ -21,6 +21,10 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
       break;
     }
     if (n == 0) break;
+    if (static_cast<std::size_t>(n) > maxBytes - data.size()) {
+      ok = false;
+      break;
+    }
     data.append(buf, static_cast<std::size_t>(n));
   }
   ::close(fd);

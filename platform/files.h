@@ -5,14 +5,17 @@
 
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 
 namespace platform {
 
 // Reads the whole file into `bytes`. False, with `bytes` unchanged, when the
-// file cannot be opened or read (a folder included).
-bool ReadWholeFile(const std::string& path, std::string& bytes);
+// file cannot be opened or read (a folder included) or holds more than
+// maxBytes bytes.
+bool ReadWholeFile(const std::string& path, std::string& bytes,
+                   std::size_t maxBytes = std::numeric_limits<std::size_t>::max());
 
 // Writes every byte to the descriptor, retrying after interruptions. False
 // on failure, with `written` telling how many bytes went.

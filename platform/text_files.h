@@ -57,6 +57,8 @@ class LineList {
 
   const std::vector<std::string>& Lines() const { return lines_; }
 
+  friend bool operator==(const LineList&, const LineList&) = default;
+
  private:
   std::vector<std::string> lines_;
 };

@@ -87,6 +87,10 @@ struct ProfileTableView {
   double ExecDuration = 0.0;  // scaled duration, s (NoValue when missing)
 };
 
+// Lower current and power bounds are 0 while set; set from the start and
+// changed by nothing in the station (the Tasks page marks it with "БО").
+inline constexpr bool kNoLowerLimits = true;
+
 // Everything else the call reads.
 struct EditorContext {
   platform::UiLanguage language = platform::UiLanguage::English;
@@ -96,9 +100,7 @@ struct EditorContext {
   int ParallelCount = 1;
   ModelParameterTable ModelParameters{};
   std::uint8_t MasterModel = ModelNone;  // AnalyzerModel[0]
-  // Lower current and power bounds are 0 while set; set from the start and
-  // changed by nothing in the station.
-  bool NoLowerLimits = true;
+  bool NoLowerLimits = kNoLowerLimits;
   ProfileTableView TableI, TableP, TableR;
   // The run's -dU threshold as typed on the Tasks tab (EditdU text and the
   // selected item text of ComboBdU), quoted in charge descriptions.

@@ -5,10 +5,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPalette>
 
 #include "app/main_form.h"
-#include "app/palette.h"
+#include "refresh/form_applier.h"
 
 namespace {
 
@@ -21,54 +20,11 @@ void ReadCombo(const QComboBox* combo, station::ComboInput& out) {
   out.index = combo->currentIndex();
 }
 
-// The widget's own flags: hidden or disabled by itself, whatever its page
-// or group box does.
-bool OwnShown(const QWidget* w) { return !w->isHidden(); }
-bool OwnEnabled(const QWidget* w) { return w->isEnabledTo(w->parentWidget()); }
-
 // The caption of a label or of the -dU box; "" for edits and lists.
 QString CaptionOf(const QWidget* w) {
   if (const auto* label = qobject_cast<const QLabel*>(w)) return label->text();
   if (const auto* button = qobject_cast<const QAbstractButton*>(w)) return button->text();
   return {};
-}
-
-// Each setter returns the number of properties it changed.
-int SetCaption(QWidget* w, const std::string& caption) {
-  const QString text = QString::fromStdString(caption);
-  if (auto* label = qobject_cast<QLabel*>(w)) {
-    if (label->text() == text) return 0;
-    label->setText(text);
-    return 1;
-  }
-  if (auto* button = qobject_cast<QAbstractButton*>(w)) {
-    if (button->text() == text) return 0;
-    button->setText(text);
-    return 1;
-  }
-  return 0;
-}
-
-int SetItems(QWidget* w, const std::vector<station::ItemChange>& changes) {
-  auto* combo = qobject_cast<QComboBox*>(w);
-  if (combo == nullptr) return 0;
-  int n = 0;
-  for (const station::ItemChange& change : changes) {
-    if (change.index < 0 || change.index >= combo->count()) continue;
-    const QString text = QString::fromStdString(change.text);
-    if (combo->itemText(change.index) == text) continue;
-    combo->setItemText(change.index, text);
-    ++n;
-  }
-  return n;
-}
-
-int SetColor(QWidget* w, platform::Color color) {
-  // SetBackgroundColor leaves a palette that already shows the colour as it
-  // is; a palette it replaced is no longer a copy of the old one.
-  const QPalette before = w->palette();
-  SetBackgroundColor(w, color);
-  return w->palette().isCopyOf(before) ? 0 : 1;
 }
 
 }  // namespace
@@ -131,8 +87,8 @@ station::StepRowControls ReadStepRow(const ::StepRowWidgets& r) {
   for (int c = 0; c < station::kRowControlCount; ++c) {
     const QWidget* w = StepRowWidget(r, static_cast<RowControl>(c));
     station::ControlLook& look = row.look[static_cast<std::size_t>(c)];
-    look.shown = OwnShown(w);
-    look.enabled = OwnEnabled(w);
+    look.shown = formapply::OwnShown(w);
+    look.enabled = formapply::OwnEnabled(w);
     look.caption = CaptionOf(w).toStdString();
   }
   return row;
@@ -151,17 +107,13 @@ int ApplyRowViewToWidgets(const station::RowView& view, const ::StepRowWidgets& 
     QWidget* w = StepRowWidget(r, static_cast<RowControl>(c));
     // Texts and colours before showing: a control shown in this pass
     // appears as it is meant to look.
-    if (!v.items.empty()) n += SetItems(w, v.items);
-    if (v.caption) n += SetCaption(w, *v.caption);
-    if (v.color) n += SetColor(w, *v.color);
-    if (v.enabled && *v.enabled != OwnEnabled(w)) {
-      w->setEnabled(*v.enabled);
-      ++n;
+    if (!v.items.empty()) {
+      if (auto* combo = qobject_cast<QComboBox*>(w)) n += formapply::SetItemChanges(combo, v.items);
     }
-    if (v.shown && *v.shown != OwnShown(w)) {
-      w->setVisible(*v.shown);
-      ++n;
-    }
+    if (v.caption) n += formapply::SetCaption(w, QString::fromStdString(*v.caption));
+    if (v.color) n += formapply::SetBackground(w, *v.color);
+    if (v.enabled) n += formapply::SetEnabled(w, *v.enabled);
+    if (v.shown) n += formapply::SetShown(w, *v.shown);
   }
   return n;
 }

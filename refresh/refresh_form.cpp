@@ -1,10 +1,84 @@
 #include "refresh/refresh_form.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
+#include <algorithm>
 
 #include "app/main_form.h"
 #include "program/step_rows_form.h"
+#include "refresh/file_labels.h"
+#include "refresh/refresh_pass_form.h"
+#include "refresh/run_parameters.h"
+#include "refresh/tasks_texts.h"
+#include "refresh/title_captions.h"
+
+namespace {
+
+// What the pass keeps on the window: the applier with its name registry,
+// and the flag that keeps a pass from running inside another. A child of
+// the main window, so that it lives exactly as long as the form.
+class RefreshHost final : public QObject {
+ public:
+  explicit RefreshHost(TMF& MF) : QObject(&MF), applier(MF) { setObjectName(kName); }
+  static constexpr const char* kName = "RefreshHost";
+
+  FormApplier applier;
+  bool running = false;
+};
+
+RefreshHost& HostOf(TMF& MF) {
+  QObject* found = MF.findChild<QObject*>(QString::fromLatin1(RefreshHost::kName), Qt::FindDirectChildrenOnly);
+  if (auto* host = dynamic_cast<RefreshHost*>(found)) return *host;
+  return *new RefreshHost(MF);
+}
+
+std::string Text(const QLineEdit* edit) { return edit->text().toStdString(); }
+
+station::TitleInputs TitleInputsOf(const TMF& MF, platform::UiLanguage language) {
+  const station::LinkState& link = MF.Station.Link;
+  station::TitleInputs in;
+  in.language = language;
+  in.ParallelCount = link.ParallelCount;
+  in.MasterModel = link.AnalyzerModel[0];
+  in.MasterLinked = link.AnalyzerLinked[0] != 0;
+  in.MasterAddressText = Text(MF.Edit_IP[0]);
+  in.NoLowerLimits = station::kNoLowerLimits;
+  return in;
+}
+
+station::RunParameterInputs RunParameterInputsOf(const TMF& MF) {
+  const station::LinkState& link = MF.Station.Link;
+  station::RunParameterInputs in;
+  in.GroupLinked = link.GroupLinked != 0;
+  in.GroupMode = link.GroupMode;
+  in.SlaveRecordsWaiting = link.SlaveRecordsWaiting;
+  in.AnyAnalyzerLinked = std::any_of(link.AnalyzerLinked.begin(), link.AnalyzerLinked.end(),
+                                     [](std::uint8_t linked) { return linked != 0; });
+  in.ModelParameters = link.ModelParameters;
+  in.RawFileChosen = !MF.Station.Run.Files.RawFileName.empty();
+  in.ClkFileChecked = MF.CheckB_Ch1ResF->isChecked();
+  in.CycleCountText = Text(MF.Edit_ClkSt);
+  in.RawPeriodIndex = MF.ComboB_Ch1RAWPrd->currentIndex();
+  in.DeltaUText = Text(MF.EditdU);
+  in.DeltaUUnitIndex = MF.ComboBdU->currentIndex();
+  in.ObjectName = Text(MF.Edit_ObjName);
+  in.LimitTexts = {Text(MF.EditUObjMn), Text(MF.EditUObjMx), Text(MF.EditICHMx),
+                   Text(MF.EditIDCHMx), Text(MF.EditTObjMn), Text(MF.EditTObjMx)};
+  return in;
+}
+
+void StoreRunParameters(const station::RunParameterValues& values, station::Station& station) {
+  if (values.PresetCycles) station.Run.PresetCycles = *values.PresetCycles;
+  if (values.RawPeriodCode) station.Refresh.RawPeriodCode = *values.RawPeriodCode;
+  if (values.MinusDUThreshold) station.Refresh.MinusDUThreshold = *values.MinusDUThreshold;
+  if (values.RunLimits) station.Refresh.RunLimits = *values.RunLimits;
+}
+
+}  // namespace
 
 station::EditorContext StepEditorContext(const TMF& MF) {
   const station::LinkState& link = MF.Station.Link;
@@ -17,19 +91,69 @@ station::EditorContext StepEditorContext(const TMF& MF) {
   ctx.ModelParameters = link.ModelParameters;
   ctx.MasterModel = link.AnalyzerModel[0];
   // The profile tables keep no statistics yet: every table counts as not
-  // loaded, so a table step is refused.
+  // loaded, so a table step is refused. Once they do, the table steps are
+  // checked against what RefreshTableMultipliers left in this pass.
   ctx.TableI = ctx.TableP = ctx.TableR = station::ProfileTableView{};
-  ctx.EditdUText = MF.EditdU->text().toStdString();
+  ctx.EditdUText = Text(MF.EditdU);
   ctx.ComboBdUText = MF.ComboBdU->currentText().toStdString();
   return ctx;
 }
 
-void RefreshMainForm(TMF& MF) {
+void RefreshMainForm(TMF& MF, int* widget_changes) {
+  RefreshHost& host = HostOf(MF);
+  if (host.running) {
+    if (widget_changes != nullptr) *widget_changes = 0;
+    return;
+  }
+  const QScopedValueRollback<bool> running(host.running, true);
+  FormApplier& applier = host.applier;
+  applier.ResetChanges();
+  RefreshPass pass{MF, applier, platform::UiLanguageFromSelector(MF.UiLanguage())};
+  station::FormView view;
+  const auto apply = [&applier, &view] {
+    applier.Apply(view);
+    view.Clear();
+  };
+
+  station::TitleAndCaptionsView(TitleInputsOf(MF, pass.language), view);
+  apply();
+  RefreshLinkPanelAndSettingsPage(pass);
+  RefreshStatePage(pass);
+  RefreshStatusFlags(pass);
+  RefreshWorkingParameters(pass);
+  RefreshMemoryAndClock(pass);
+  RefreshControlPanel(pass);
+  MF.LayoutResultsMemos();
+  station::TasksTextsView(pass.language, view);
+  apply();
+  RefreshTableMultipliers(pass);
+
   // The step rows: UpdateStepRow for rows 1 to 48 in order; the compiled
-  // program goes to MF.Station.Program. ProgramValid, which enables Start,
-  // begins from the rows' part of it.
-  [[maybe_unused]] const station::StepRowsPass steps = UpdateStepRows(MF, StepEditorContext(MF));
+  // program goes to MF.Station.Program.
+  int rowChanges = 0;
+  pass.ProgramValid = UpdateStepRows(MF, StepEditorContext(MF), &rowChanges).ProgramValid();
+  applier.Count(rowChanges);
   // The logger handles no record before the first pass has compiled the
   // program its lines and headers describe.
   MF.Station.Run.FirstRefreshDone = 1;
+  const QFontMetrics metrics(MF.LabelTstFName->font());
+  station::ResultFileLabelsView(
+      MF.Station.Run.Files.RawFileName, MF.Station.Run.Files.ClkFileName,
+      [&metrics](std::string_view text) {
+        return metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+      },
+      view);
+  apply();
+
+  const station::RunParameterValues values =
+      station::RunParametersView(RunParameterInputsOf(MF), pass.ProgramValid, view);
+  apply();
+  pass.ProgramValid = values.ProgramValid;
+  StoreRunParameters(values, MF.Station);
+
+  RefreshTablesPage(pass);
+  RefreshGraphsAndResultsPages(pass);
+  RefreshAnalysisPage(pass);
+  RefreshAnalysisChart(pass);
+  if (widget_changes != nullptr) *widget_changes = applier.Changes();
 }

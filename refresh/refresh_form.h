@@ -5,9 +5,15 @@
 
 class TMF;
 
-// One full refresh pass over the main window; TimerRdr, every 200 ms, and the
-// chart handlers that need the texts, ranges and colours current.
-void RefreshMainForm(TMF& MF);
+// One full refresh pass over the main window: TimerRdr every 200 ms, and the
+// chart handlers that need the texts, ranges and colours current. It writes
+// only what differs from what a widget holds; `widget_changes`, when given,
+// receives the number of widget properties the pass changed (0 for a pass
+// that found the window as it wants it).
+//
+// A pass is never re-entered: a pass started from inside a pass (a signal
+// of a widget the pass changes, say) returns at once and changes nothing.
+void RefreshMainForm(TMF& MF, int* widget_changes = nullptr);
 
 // What the step rows' calls read besides the rows: the language of
 // ComboBLang, the group's state, ParallelCount, the model parameters, the

@@ -87,7 +87,7 @@ bool CharAt(std::string_view text, int position, char c) {
   return platform::CharColumns(text, position, position) == std::string(1, c);
 }
 
-double ParseClock(std::string_view text) {
+std::optional<double> ParseClock(std::string_view text) {
   for (const ClockLayout& l : kClockLayouts) {
     if (!CharAt(text, l.colon1, ':') || !CharAt(text, l.colon2, ':')) continue;
     if (l.point != 0 && !CharAt(text, l.point, '.')) continue;
@@ -95,12 +95,12 @@ double ParseClock(std::string_view text) {
     const auto minutes = platform::ParseInteger(platform::CharColumns(text, l.minutes_at, l.minutes_at + 1));
     const auto seconds =
         platform::ParseReal(platform::CharColumns(text, l.seconds_at, l.seconds_at + l.seconds_len - 1));
-    if (!hours || !minutes || !seconds) return 0;
+    if (!hours || !minutes || !seconds) return std::nullopt;
     const std::int64_t minute_seconds = 60 * static_cast<std::int64_t>(*minutes);
     const std::int64_t hour_seconds = 3600 * static_cast<std::int64_t>(*hours);
     return *seconds + static_cast<double>(minute_seconds) + static_cast<double>(hour_seconds);
   }
-  return 0;
+  return std::nullopt;
 }
 
 constexpr std::array<std::string_view, 5> kItemsEnglish = {"s", "min", "h", "day", "HHH:MM:SS.0"};
@@ -166,11 +166,19 @@ std::string FormatHoursColumn(double hours, std::optional<TimeFormat> format) {
 }
 
 double ParseTimeColumn(std::string_view text, std::optional<TimeFormat> format) {
-  if (!format) return 0;
-  if (*format == TimeFormat::Clock) return ParseClock(text);
-  const auto value = platform::ParseReal(text);
-  if (!value) return 0;
-  return *value * kSecondsPerUnit[static_cast<std::size_t>(*format)];
+  return ReadTimeColumn(text, format).value_or(0);
+}
+
+std::optional<double> ReadTimeColumn(std::string_view text, std::optional<TimeFormat> format) {
+  if (!format) return std::nullopt;
+  std::optional<double> seconds;
+  if (*format == TimeFormat::Clock) {
+    seconds = ParseClock(text);
+  } else if (const auto value = platform::ParseReal(text)) {
+    seconds = *value * kSecondsPerUnit[static_cast<std::size_t>(*format)];
+  }
+  if (!seconds || !std::isfinite(*seconds)) return std::nullopt;
+  return seconds;
 }
 
 }  // namespace station

@@ -61,4 +61,9 @@ std::string FormatHoursColumn(double hours, std::optional<TimeFormat> format);
 // it cannot read and without a TimeFormat.
 double ParseTimeColumn(std::string_view text, std::optional<TimeFormat> format);
 
+// The same reading, but none for a text it cannot read (or whose seconds
+// are not a finite number) and without a TimeFormat, so that a reader can
+// tell an unreadable time from a time of 0.
+std::optional<double> ReadTimeColumn(std::string_view text, std::optional<TimeFormat> format);
+
 }  // namespace station

@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/text_files.h"
 #include "run/logger_state.h"
+#include "run/parallel_run_state.h"
 #include "run/result_output.h"
 #include "run/result_writer.h"
 
@@ -59,7 +60,6 @@ struct RunState {
   std::uint64_t ClkMemoGeneration = 0;
   std::int32_t RawMemoCycle = -1;      // cycle of the lines in MemoRwRz0; -1 none
   std::int32_t PrevRawMemoCycle = -1;  // cycle of the lines in MemoRwRz1; -1 none
-  std::uint8_t ParallelRunActive = 0;  // a PC-driven parallel run is in progress
   // The master has been seen busy (not idle, or holding records) or the
   // hold has kept the files since the last end of a test: the next end
   // clears the object names.
@@ -83,6 +83,9 @@ struct RunState {
   std::uint8_t FirstRefreshDone = 0;
 
   ResultOutputState Output;
+
+  // The PC-driven parallel run.
+  ParallelRunState Parallel;
 
   // The clock of every date and time written into the result files.
   std::shared_ptr<platform::IClock> Clock = std::make_shared<platform::SystemClock>();

@@ -12,6 +12,7 @@
 #include "link/analyzers.h"
 #include "program/compiled_program.h"
 #include "program/program_file_state.h"
+#include "refresh/refresh_state.h"
 #include "run/run_state.h"
 #include "tables/table_state.h"
 
@@ -36,6 +37,7 @@ struct Station {
   LinkState Link;                 // analyzer link
   CompiledProgram Program;        // step editor
   ProgramFileState ProgramFile;   // program files
+  RefreshState Refresh;           // main form refresh: the run parameters
   RunState Run;                   // test runs and result recording
   TableState Tables;              // profile tables
   ChartState Charts;              // charts and result viewer

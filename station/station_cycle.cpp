@@ -42,8 +42,8 @@ class CycleHooks final : public ILinkCycleHooks {
         recording_{station.Run, in.Recorder, station.Program, host_} {}
 
   void ExecuteTables() override {
-    // The current, power and resistance table executors (tables/) run here,
-    // in this order.
+    // The current, power and resistance table executors run here, in this
+    // order (ExecuteTables, tables/table_execution.h).
   }
 
   void LogMeasurementRecord(const MeasurementRecord& record, std::int16_t block) override { Log(record, block); }
@@ -60,27 +60,34 @@ class CycleHooks final : public ILinkCycleHooks {
   }
 
   ParallelRunView ParallelRun() override {
-    // The PC-driven run (run/) sets the mode, the set value and the forced
-    // state here when it is built.
+    const ParallelRunState& p = station_.Run.Parallel;
     ParallelRunView run;
-    run.Active = station_.Run.ParallelRunActive != 0;
+    run.Active = p.ParallelRunActive != 0;
+    run.Mode = p.ParallelRunMode;
+    run.Setpoint = p.ParallelRunSetpoint;
+    run.ForcedState = p.ParallelRunForcedState;
     return run;
   }
 
   ReplyInputs Reply(int n) override {
     ReplyInputs in;
-    // The executed table values (tables/) go into in.Tables here.
+    const TableState& t = station_.Tables;
+    in.Tables.TableI = {t.TableI.Running != 0, t.TableI.Value};
+    in.Tables.TableP = {t.TableP.Running != 0, t.TableP.Value};
+    in.Tables.TableR = {t.TableR.Running != 0, t.TableR.Value};
     if (n == 0) in.DurableAcknowledgement = station_.Run.Output.Writer.TakeDurableAcknowledgement();
     return in;
   }
 
   void SuperviseParallelRun() override {
-    // The PC-driven run's supervisor (run/) runs here; the group records it
+    // The PC-driven run's supervisor runs here (SuperviseParallelRun,
+    // run/parallel_run.h, on a snapshot of the group); the group records it
     // makes go through Log, like the analyzer's.
   }
 
   void ProcessCalibrationTick() override {
-    // The calibration's tick (calibration/) runs here.
+    // The calibration's tick runs here (ProcessCalibrationTick,
+    // calibration/calibration.h).
   }
 
   void CommitMeasurementRecords() override {

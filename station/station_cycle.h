@@ -9,7 +9,7 @@
 //   ExecuteTables           the three profile table executors (tables/), at
 //                           the start of the cycle and after every valid log
 //                           block, before that analyzer's reply (empty until
-//                           the tables are built);
+//                           they are wired in);
 //   LogMeasurementRecord    the measurement logger (run/logger.h);
 //   MasterFrame             the end of a test (run/end_of_test.h);
 //   ParallelRun, Reply      what the replies read: the PC-driven run's mode,
@@ -17,9 +17,9 @@
 //                           values, the master's durable acknowledgement;
 //   SuperviseParallelRun    the PC-driven run's supervisor (run/), after the
 //                           group aggregation and the model parameters
-//                           (empty until built);
-//   ProcessCalibrationTick  the calibration (calibration/) (empty until
-//                           built);
+//                           (empty until it is wired in);
+//   ProcessCalibrationTick  the calibration (calibration/) (empty until it
+//                           is wired in);
 //   CommitMeasurementRecords  last: what the cycle logged goes to the result
 //                           writer, and the writer's failures are reported.
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <vector>
+
 #include "app/key_filter.h"
 
 namespace {
@@ -130,6 +133,47 @@ TEST(ResultMemos, NarrowWindowWithNoPreviewChosenKeepsThePlacement) {
   EXPECT_TRUE(m.PreviewRadiosEnabled);
   EXPECT_EQ(m.ClkLabelLeft, 27);
   EXPECT_FALSE(m.Arranged);
+}
+
+TEST(RestoredWindow, SizeAndPositionAreKeptToTheScreens) {
+  using station::ScreenRect;
+  const ScreenRect desk{0, 0, 1920, 1040};      // one screen, task bar below
+  const ScreenRect beside{1920, 0, 2560, 1400};  // a larger second screen on its right
+  const ScreenRect small{0, 0, 800, 600};        // smaller than the minimum window
+  const struct {
+    const char* what;
+    std::vector<ScreenRect> screens;
+    ScreenRect restored;
+    ScreenRect expected;
+  } cases[] = {
+      {"as a normal close left it", {desk}, {100, 50, 1200, 800}, {100, 50, 1200, 800}},
+      {"99999 high and wide", {desk}, {10, 10, 99999, 99999}, {10, 10, 1920, 1040}},
+      {"zero", {desk}, {10, 10, 0, 0}, {10, 10, 891, 621}},
+      {"-5 everywhere: partly on the screen", {desk}, {-5, -5, -5, -5}, {-5, -5, 891, 621}},
+      {"just above the screen", {desk}, {0, 0, 1921, 1041}, {0, 0, 1920, 1040}},
+      {"just inside the screen", {desk}, {0, 0, 1920, 1040}, {0, 0, 1920, 1040}},
+      {"the minimum", {desk}, {0, 0, 891, 621}, {0, 0, 891, 621}},
+      {"just below the minimum", {desk}, {0, 0, 890, 620}, {0, 0, 891, 621}},
+      {"screen smaller than the minimum", {small}, {0, 0, 99999, 99999}, {0, 0, 891, 621}},
+      {"partly off to the left and above", {desk}, {-500, -300, 1000, 700}, {-500, -300, 1000, 700}},
+      {"one pixel on the screen", {desk}, {1919, 1039, 1000, 700}, {1919, 1039, 1000, 700}},
+      {"wholly right of the screen", {desk}, {1920, 0, 1000, 700}, {10, 10, 1000, 700}},
+      {"wholly below the screen", {desk}, {0, 1040, 1000, 700}, {10, 10, 1000, 700}},
+      {"wholly above the screen", {desk}, {0, -700, 1000, 700}, {10, 10, 1000, 700}},
+      {"99999 everywhere", {desk}, {99999, 99999, 99999, 99999}, {10, 10, 1920, 1040}},
+      {"32-bit extremes", {desk}, {INT_MAX, INT_MIN, INT_MAX, INT_MIN}, {10, 10, 1920, 621}},
+      {"on the screen only at its damaged width", {desk}, {-5000, 0, 99999, 800}, {10, 10, 1920, 800}},
+      {"on the second screen, larger than the first", {desk, beside}, {2000, 100, 2400, 1300},
+       {2000, 100, 2400, 1300}},
+      {"on the second screen, 99999", {desk, beside}, {2000, 100, 99999, 99999}, {2000, 100, 2560, 1400}},
+      {"across both, mostly on the first", {desk, beside}, {100, 0, 1900, 1200}, {100, 0, 1900, 1040}},
+      {"off both screens", {desk, beside}, {5000, 0, 800, 600}, {10, 10, 891, 621}},
+      {"no screen known", {}, {5000, 0, 99999, 0}, {5000, 0, 99999, 0}},
+  };
+  for (const auto& c : cases) {
+    const ScreenRect r = station::BoundRestoredWindow(c.restored, c.screens, 10, 10);
+    EXPECT_EQ(r, c.expected) << c.what << ": " << r.Left << ", " << r.Top << ", " << r.Width << " x " << r.Height;
+  }
 }
 
 TEST(KeyFilters, EachKeepsExactlyItsCharacters) {

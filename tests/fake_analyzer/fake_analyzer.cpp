@@ -169,6 +169,7 @@ void FakeAnalyzer::PowerOn() {
   repeat_counter_ = 0;
   assembler_.Reset();
   batch_.clear();
+  calibration_queue_.clear();
 }
 
 // --- driving ----------------------------------------------------------------
@@ -198,6 +199,7 @@ void FakeAnalyzer::Advance(double now) {
   }
   const double wall_dt = std::max(0.0, now - now_);
   now_ = std::max(now_, now);
+  PerformDueCalibration();
   if (mode_ == station::ModeInit && run_ == Run::None && now_ - power_on_wall_ >= config_.init_duration_s) {
     mode_ = station::ModeIdle;
   }
@@ -718,7 +720,7 @@ void FakeAnalyzer::HandleCommand(const AssembledCommand& cmd, double now) {
       if (auto m = ParseModeCommand(b, n)) HandleMode(*m);
       break;
     case CommandKind::Config:
-      if (auto c = ParseConfigCommand(b, n)) HandleConfig(*c);
+      if (auto c = ParseConfigCommand(b, n)) HandleConfig(*c, now);
       break;
   }
 }
@@ -753,7 +755,7 @@ void FakeAnalyzer::HandlePoll(const PollCommand& p) {
 
 void FakeAnalyzer::HandleMode(const ModeCommand& c) {
   ++counters_.mode_commands;
-  if (run_ != Run::Parallel) return;
+  if (run_ != Run::Parallel || ignore_mode_commands_) return;
   const std::uint8_t m = c.mode;
   if (m == station::ModePcWaiting || m >= 200) {
     if (m != mode_) step_time_ = 0;
@@ -779,9 +781,34 @@ void FakeAnalyzer::HandleMode(const ModeCommand& c) {
   set_value_ = value;
 }
 
-void FakeAnalyzer::HandleConfig(const ConfigCommand& c) {
+void FakeAnalyzer::HandleConfig(const ConfigCommand& c, double now) {
   ++counters_.config_commands;
   last_config_ = c;
+  // A calibration step takes the analyzer a moment; a stop during
+  // calibration waits behind the steps before it.
+  const bool calibrating = run_ == Run::Calibration || !calibration_queue_.empty();
+  if (c.action == ActionCalibrate || (c.action == ActionStop && calibrating)) {
+    if (drop_calibration_commands_ > 0) {
+      --drop_calibration_commands_;
+      return;
+    }
+    if (config_.calibration_delay_s > 0) {
+      calibration_queue_.emplace_back(std::max(now, now_) + config_.calibration_delay_s, c);
+      return;
+    }
+  }
+  PerformConfig(c);
+}
+
+void FakeAnalyzer::PerformDueCalibration() {
+  while (!calibration_queue_.empty() && calibration_queue_.front().first <= now_ + kTimeEpsilon) {
+    const ConfigCommand c = calibration_queue_.front().second;
+    calibration_queue_.pop_front();
+    PerformConfig(c);
+  }
+}
+
+void FakeAnalyzer::PerformConfig(const ConfigCommand& c) {
   switch (c.action) {
     case ActionStop:
     case ActionStopParallel: EndRun(false); break;
@@ -794,6 +821,7 @@ void FakeAnalyzer::HandleConfig(const ConfigCommand& c) {
       draining_ = false;
       set_value_.reset();
       mode_ = c.calibration_point;
+      calibration_values_[c.calibration_point] = c.calibration_value;
       break;
     default: break;
   }

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -38,6 +39,9 @@ struct FakeAnalyzerConfig {
   bool hold_test_complete = false;   // after a natural end stay in test complete until Stop
   std::uint32_t operating_time = 0;  // operating time at power-on, units of 8192 ticks
   bool keep_history = true;          // keep every command received and record logged (see received())
+  // Wall seconds a calibration command (and a stop during calibration) takes
+  // before the analyzer acts on it and reports the step; 0: at once.
+  double calibration_delay_s = 0.03;
   CellParameters cell;
 };
 
@@ -127,6 +131,9 @@ class FakeAnalyzer {
   const FakeCounters& counters() const { return counters_; }
   std::optional<ConfigCommand> last_config() const { return last_config_; }
   std::optional<PollCommand> last_poll() const { return last_poll_; }
+  // The calibration value last taken for each step code (kept over a
+  // Restart, like the analyzer's own calibration).
+  const std::map<std::uint8_t, std::uint16_t>& calibration_values() const { return calibration_values_; }
   // Every record the analyzer has logged since it was made (a Restart does
   // not clear this list), in order, whether released or not (while
   // keep_history).
@@ -163,6 +170,9 @@ class FakeAnalyzer {
   void SetObjectVoltageInvalid(bool on) { voltage_invalid_ = on; }
   void SetObjectCurrentInvalid(bool on) { current_invalid_ = on; }
   void SetNoObjectSensor(bool on) { no_sensor_ = on; }
+  // Mode commands are taken (and counted) but not followed while set: a
+  // group member that keeps its mode whatever the PC commands.
+  void SetIgnoreModeCommands(bool on) { ignore_mode_commands_ = on; }
   // Enters alarm `mode` (200 or more) with status flag `flag` (-1: none); the
   // program stops; Stop leaves it.
   void RaiseAlarm(std::uint8_t mode, int flag = -1);
@@ -187,6 +197,9 @@ class FakeAnalyzer {
   // The server drops the connection (reset) at its next pass.
   void DropConnection() { drop_requested_ = true; }
   bool TakeDropRequest();
+  // The next `count` calibration commands (steps, and stops while it
+  // calibrates) are received but not acted on, as if lost.
+  void DropNextCalibrationCommands(int count) { drop_calibration_commands_ = count; }
   // Queues raw bytes as one write (also while silenced).
   void SendRaw(std::vector<std::uint8_t> bytes, double gap_before_s = 0);
 
@@ -215,7 +228,9 @@ class FakeAnalyzer {
   void HandleCommand(const AssembledCommand& cmd, double now);
   void HandlePoll(const PollCommand& p);
   void HandleMode(const ModeCommand& m);
-  void HandleConfig(const ConfigCommand& c);
+  void HandleConfig(const ConfigCommand& c, double now);
+  void PerformConfig(const ConfigCommand& c);
+  void PerformDueCalibration();
   void StartProgram(const ConfigCommand& c);
   void StartStep(std::size_t k);
   void AdvanceStep();
@@ -265,6 +280,7 @@ class FakeAnalyzer {
   bool no_sensor_ = false;
   bool voltage_invalid_ = false;
   bool current_invalid_ = false;
+  bool ignore_mode_commands_ = false;
   int table_start_frames_ = 0;
   int table_stop_frames_ = 0;
   int table_start_type_ = 0;  // step type (16, 17, 18) of the start flag due
@@ -312,6 +328,11 @@ class FakeAnalyzer {
   std::optional<ConfigCommand> last_config_;
   std::optional<PollCommand> last_poll_;
   FakeCounters counters_;
+
+  // calibration: commands waiting for their delay, and the values taken
+  std::deque<std::pair<double, ConfigCommand>> calibration_queue_;
+  std::map<std::uint8_t, std::uint16_t> calibration_values_;
+  int drop_calibration_commands_ = 0;
 
   // faults
   int corrupt_frames_ = 0;

@@ -1,5 +1,7 @@
 #include "platform/text_files.h"
 
+#include "platform/files.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -86,6 +88,19 @@ TEST_F(TextFiles, EmptyFileHasNoLinesAndMissingFileKeepsTheOldOnes) {
   EXPECT_FALSE(list.LoadFile(Path("missing.txt")));
   EXPECT_FALSE(list.LoadFile(dir_.string()));  // a directory is not a file
   EXPECT_EQ(list.Lines(), Lines{"old"});
+}
+
+TEST_F(TextFiles, AWholeFileReadRefusesMoreBytesThanAllowed) {
+  // Larger than one read of the loop, so the limit is met between reads.
+  const std::string bytes(100000, 'x');
+  WriteBytes("big.txt", bytes);
+  std::string read = "old";
+  EXPECT_FALSE(platform::ReadWholeFile(Path("big.txt"), read, bytes.size() - 1));
+  EXPECT_EQ(read, "old");
+  ASSERT_TRUE(platform::ReadWholeFile(Path("big.txt"), read, bytes.size()));
+  EXPECT_EQ(read, bytes);
+  ASSERT_TRUE(platform::ReadWholeFile(Path("big.txt"), read));
+  EXPECT_EQ(read.size(), bytes.size());
 }
 
 TEST_F(TextFiles, SaveWritesCrLfAfterEveryLineInWindows1251) {

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,6 +23,7 @@
 #include "platform/messages.h"
 #include "refresh/refresh_form.h"
 #include "tests/program/editor_fixture.h"
+#include "tests/support/widget_change_counter.h"
 
 namespace station::test {
 namespace {
@@ -425,70 +425,28 @@ TEST_F(StepRowsFormTest, ImpulseOnRow7LaysOutRow8AndUndoingItRestoresRow8) {
 
 // Counts what a pass changes on the 816 row controls: palettes, enabling,
 // showing and hiding, list items and selections; captions are compared.
-class WidgetChangeCounter : public QObject {
+std::vector<QWidget*> RowWidgets(TMF& MF) {
+  std::vector<QWidget*> widgets;
+  for (auto& row : MF.StepRows) {
+    for (int c = 0; c < kRowControlCount; ++c) widgets.push_back(StepRowWidget(row, static_cast<RowControl>(c)));
+  }
+  return widgets;
+}
+
+QStringList RowCaptions(const TMF& MF) {
+  QStringList texts;
+  for (const auto& row : MF.StepRows) {
+    for (QLabel* label : {row.LabelOnStp, row.Label1Stp, row.Label2Stp, row.Label3Stp, row.LabelIRngStp, row.LabelESRStp}) {
+      texts << label->text();
+    }
+    texts << row.CheckBdUStp->text();
+  }
+  return texts;
+}
+
+class RowChangeCounter : public WidgetChangeCounter {
  public:
-  explicit WidgetChangeCounter(TMF& MF) : MF_(MF) {
-    for (auto& row : MF.StepRows) {
-      for (int c = 0; c < kRowControlCount; ++c) {
-        QWidget* w = StepRowWidget(row, static_cast<RowControl>(c));
-        w->installEventFilter(this);
-        if (auto* combo = qobject_cast<QComboBox*>(w)) {
-          connections_.push_back(
-              QObject::connect(combo->model(), &QAbstractItemModel::dataChanged, [this] { ++changes; }));
-          connections_.push_back(QObject::connect(combo, &QComboBox::currentIndexChanged, [this] { ++changes; }));
-        }
-      }
-    }
-    captions_ = Captions();
-  }
-  ~WidgetChangeCounter() override {
-    for (auto& row : MF_.StepRows) {
-      for (int c = 0; c < kRowControlCount; ++c)
-        StepRowWidget(row, static_cast<RowControl>(c))->removeEventFilter(this);
-    }
-    for (const auto& connection : connections_) QObject::disconnect(connection);
-  }
-  // Changes seen, captions included.
-  int Count() const {
-    int n = changes;
-    const QStringList now = Captions();
-    for (qsizetype i = 0; i < now.size(); ++i) n += now[i] != captions_[i] ? 1 : 0;
-    return n;
-  }
-  int changes = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    switch (event->type()) {
-      case QEvent::PaletteChange:
-      case QEvent::EnabledChange:
-      case QEvent::ShowToParent:
-      case QEvent::HideToParent:
-      case QEvent::FontChange:
-      case QEvent::StyleChange:
-        ++changes;
-        break;
-      default:
-        break;
-    }
-    return false;
-  }
-
- private:
-  QStringList Captions() const {
-    QStringList texts;
-    for (const auto& row : MF_.StepRows) {
-      for (QLabel* label :
-           {row.LabelOnStp, row.Label1Stp, row.Label2Stp, row.Label3Stp, row.LabelIRngStp, row.LabelESRStp}) {
-        texts << label->text();
-      }
-      texts << row.CheckBdUStp->text();
-    }
-    return texts;
-  }
-  TMF& MF_;
-  std::vector<QMetaObject::Connection> connections_;
-  QStringList captions_;
+  explicit RowChangeCounter(TMF& MF) : WidgetChangeCounter(RowWidgets(MF), [&MF] { return RowCaptions(MF); }) {}
 };
 
 TEST_F(StepRowsFormTest, SteadyPassChangesNoWidget) {
@@ -521,7 +479,7 @@ TEST_F(StepRowsFormTest, SteadyPassChangesNoWidget) {
   // Nothing set, nothing changed.
   int set = -1;
   {
-    WidgetChangeCounter counter(*MF);
+    RowChangeCounter counter(*MF);
     UpdateStepRows(*MF, ctx, &set);
     EXPECT_EQ(set, 0);
     EXPECT_EQ(counter.Count(), 0);
@@ -532,13 +490,13 @@ TEST_F(StepRowsFormTest, SteadyPassChangesNoWidget) {
   // steady again.
   ctx.language = platform::UiLanguage::Russian;
   {
-    WidgetChangeCounter counter(*MF);
+    RowChangeCounter counter(*MF);
     UpdateStepRows(*MF, ctx, &set);
     EXPECT_GT(set, 48 * 20);
     EXPECT_GT(counter.Count(), 48 * 20);
   }
   {
-    WidgetChangeCounter counter(*MF);
+    RowChangeCounter counter(*MF);
     UpdateStepRows(*MF, ctx, &set);
     EXPECT_EQ(set, 0);
     EXPECT_EQ(counter.Count(), 0);
@@ -573,12 +531,14 @@ TEST_F(StepRowsFormTest, RefreshTakesTheEditorContextFromTheStationAndTheForm) {
   EXPECT_EQ(got.ComboBdUText, "В");
 
   // The pass quotes the -dU threshold and follows the group's limits:
-  // 150 A is within two KVR-M2 analyzers.
+  // 150 A is within two KVR-M2 analyzers. The unit is quoted as the pass
+  // left the list: its design items are Russian until the Tasks page texts
+  // of the first English pass, which run before the step rows.
   Set(4, StepChargeCC, {"150", A}, {"", V}, {"1", h});
   Row(4).CheckBdUStp->setChecked(true);
   RefreshMainForm(*MF);
   EXPECT_EQ(Program().StepSetpoint[3], 150);
-  EXPECT_EQ(Program().StepDescription[3], " 4. Charge CC 150A during 1h or -dU 25В.");
+  EXPECT_EQ(Program().StepDescription[3], " 4. Charge CC 150A during 1h or -dU 25V.");
   EXPECT_TRUE(Painted(4, kEdit1, clWindow));
   // A running group: rows disabled, the program kept.
   link.GroupMode = 30;

@@ -32,6 +32,12 @@ class FreshWorkingDirectory : public ::testing::EmptyTestEventListener {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The headless platform's own screen (800 x 800) is smaller than the main
+  // window's minimum size; the tests run on one 1920 x 1080 screen, as a
+  // station's display would be.
+  if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" STATION_TEST_SCREENS);
+  }
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new FreshWorkingDirectory);

@@ -1,0 +1,32 @@
+#pragma once
+// The main of a benchmark that runs on the main window (offscreen): one
+// QApplication, the window built in an empty working directory (it reads
+// and writes its settings there), the benchmarks registered on it and run.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <functional>
+
+#include "app/main_form.h"
+#include "platform/messages.h"
+
+inline int RunWindowBenchmarks(int argc, char** argv, const std::function<void(TMF&)>& registerBenchmarks) {
+  QApplication app(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  QTemporaryDir dir;
+  const QString previous = QDir::currentPath();
+  QDir::setCurrent(dir.path());
+  {
+    platform::MessageRecorder messages;
+    TMF MF(TMF::Options{&messages});
+    registerBenchmarks(MF);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+  }
+  QDir::setCurrent(previous);
+  return 0;
+}
