@@ -184,7 +184,7 @@ void TMF::FormActivate() {
 
 bool TMF::FormCloseQuery() {
   const station::CloseQueryInputs inputs{Station.Link.GroupLinked, Station.Link.GroupMode,
-                                         Station.Tables.ProgramUsesTables, Station.Run.ParallelRunActive};
+                                         Station.Tables.ProgramUsesTables, Station.Run.Parallel.ParallelRunActive};
   return station::MayCloseMainWindow(inputs, UiLanguage(), Messages());
 }
 

@@ -11,6 +11,7 @@
 #include "platform/text_files.h"
 #include "run/logger_journal.h"
 #include "run/logger_state.h"
+#include "run/parallel_run_state.h"
 #include "run/result_output.h"
 
 namespace station {
@@ -63,7 +64,6 @@ struct RunState {
   std::uint64_t ClkMemoGeneration = 0;
   std::int32_t RawMemoCycle = -1;      // cycle of the lines in MemoRwRz0; -1 none
   std::int32_t PrevRawMemoCycle = -1;  // cycle of the lines in MemoRwRz1; -1 none
-  std::uint8_t ParallelRunActive = 0;  // a PC-driven parallel run is in progress
 
   // While 1 the end of a test leaves the result files and their names alone
   // (set by the choice of the result file, cleared by the link when the
@@ -83,6 +83,9 @@ struct RunState {
   std::uint8_t FirstRefreshDone = 0;
 
   ResultOutputState Output;
+
+  // The PC-driven parallel run.
+  ParallelRunState Parallel;
 
   // The clock of every date and time written into the result files.
   std::shared_ptr<platform::IClock> Clock = std::make_shared<platform::SystemClock>();

@@ -434,7 +434,7 @@ TEST_F(MainFormTest, CloseAsksOnlyWhileTheAnalyzersNeedThePc) {
 
   // A PC-driven parallel run: OK keeps the window open.
   MF->show();
-  st.Run.ParallelRunActive = 1;
+  st.Run.Parallel.ParallelRunActive = 1;
   messages.answers = {true};
   EXPECT_FALSE(MF->close());
   EXPECT_FALSE(MF->isHidden());

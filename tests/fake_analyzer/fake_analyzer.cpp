@@ -755,7 +755,7 @@ void FakeAnalyzer::HandlePoll(const PollCommand& p) {
 
 void FakeAnalyzer::HandleMode(const ModeCommand& c) {
   ++counters_.mode_commands;
-  if (run_ != Run::Parallel) return;
+  if (run_ != Run::Parallel || ignore_mode_commands_) return;
   const std::uint8_t m = c.mode;
   if (m == station::ModePcWaiting || m >= 200) {
     if (m != mode_) step_time_ = 0;

@@ -170,6 +170,9 @@ class FakeAnalyzer {
   void SetObjectVoltageInvalid(bool on) { voltage_invalid_ = on; }
   void SetObjectCurrentInvalid(bool on) { current_invalid_ = on; }
   void SetNoObjectSensor(bool on) { no_sensor_ = on; }
+  // Mode commands are taken (and counted) but not followed while set: a
+  // group member that keeps its mode whatever the PC commands.
+  void SetIgnoreModeCommands(bool on) { ignore_mode_commands_ = on; }
   // Enters alarm `mode` (200 or more) with status flag `flag` (-1: none); the
   // program stops; Stop leaves it.
   void RaiseAlarm(std::uint8_t mode, int flag = -1);
@@ -277,6 +280,7 @@ class FakeAnalyzer {
   bool no_sensor_ = false;
   bool voltage_invalid_ = false;
   bool current_invalid_ = false;
+  bool ignore_mode_commands_ = false;
   int table_start_frames_ = 0;
   int table_stop_frames_ = 0;
   int table_start_type_ = 0;  // step type (16, 17, 18) of the start flag due

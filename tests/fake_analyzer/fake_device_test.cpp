@@ -7,9 +7,13 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "link/analyzers.h"
+#include "link/protocol.h"
 #include "tests/fake_analyzer/fake_analyzer.h"
 #include "tests/fake_analyzer/fake_commands.h"
 #include "tests/fake_analyzer/fake_test_pc.h"
@@ -655,6 +659,16 @@ TEST(FakeAnalyzerParallel, WaitsThenFollowsEveryModeCommand) {
   EXPECT_EQ(a.mode(), 226);
   EXPECT_EQ(a.cell().Current(), 0.0);
 
+  // A member that does not follow keeps its mode until it follows again.
+  a.SetIgnoreModeCommands(true);
+  pc.Send(BuildModeCommand(71, CurrentCode(2.0, kM1)));
+  pc.RunFor(0.3);
+  EXPECT_EQ(pc.frames.back().mode, 226);
+  a.SetIgnoreModeCommands(false);
+  pc.Send(BuildModeCommand(71, CurrentCode(2.0, kM1)));
+  pc.RunFor(0.3);
+  EXPECT_EQ(pc.frames.back().mode, 71);
+
   pc.Send(BuildStopCommand(ActionStopParallel));
   pc.RunFor(0.3);
   EXPECT_EQ(a.mode(), station::ModeIdle);  // nothing logged, so idle at once
@@ -663,6 +677,55 @@ TEST(FakeAnalyzerParallel, WaitsThenFollowsEveryModeCommand) {
   pc.Send(BuildModeCommand(71, CurrentCode(2.0, kM1)));
   pc.RunFor(0.3);
   EXPECT_EQ(a.mode(), station::ModeIdle);
+}
+
+// Three analyzers working as one, commanded as the station commands a group
+// of three: each takes its share of the group's set value (currents and
+// powers a third, a resistance three times over, a voltage as it is).
+TEST(FakeAnalyzerParallel, AGroupSharesTheStationsSetValues) {
+  constexpr int kGroup = 3;
+  station::ModelParameterTable mp = station::InitialModelParameters();
+  ASSERT_TRUE(station::ModelParameterColumn(kM1, kGroup, mp));
+  std::vector<std::unique_ptr<FakeAnalyzer>> group;
+  std::vector<std::unique_ptr<TestPc>> pcs;
+  for (int n = 0; n < kGroup; ++n) {
+    group.push_back(std::make_unique<FakeAnalyzer>(FastConfig(10)));
+    pcs.push_back(std::make_unique<TestPc>(*group.back()));
+  }
+  auto runFor = [&](double s) {
+    for (auto& pc : pcs) pc->RunFor(s);
+  };
+  runFor(0.5);
+  ConfigValues start;
+  start.parallel = true;
+  start.parallel_voltage_range = station::RangeFineVoltage;
+  for (auto& pc : pcs) pc->Send(BuildConfigCommand(start));
+  runFor(0.3);
+  for (int n = 0; n < kGroup; ++n) {
+    EXPECT_EQ(pcs[n]->frames.back().mode, station::ModePcWaiting) << n;
+    pcs[n]->reply = false;
+  }
+
+  struct Case {
+    std::uint8_t mode;
+    double group;  // the group's set value
+    double each;   // what each analyzer applies
+  };
+  const std::vector<Case> cases = {
+      {71, 6.0, 2.0},   {74, -6.0, -2.0},  {82, -4.5, -1.5}, {87, -9.0, -3.0}, {92, 3.0, 1.0},
+      {72, 30.0, 10.0}, {75, -30.0, -10.0}, {84, -12.0, -4.0}, {76, 0.5, 1.5},  {90, 0.25, 0.75},
+      {73, 3.8, 3.8},   {77, 3.6, 3.6},    {80, 3.5, 3.5},   {78, 5.0, 0.0},
+  };
+  for (const Case& c : cases) {
+    const auto command = station::BuildModeCommand(mp, kGroup, station::RangeFineVoltage, c.mode, c.group);
+    for (auto& pc : pcs) pc->Send(command);
+    runFor(0.2);
+    for (int n = 0; n < kGroup; ++n) {
+      EXPECT_EQ(pcs[n]->frames.back().mode, c.mode) << int(c.mode) << " analyzer " << n;
+      EXPECT_NEAR(group[n]->set_value().value_or(0.0), c.each, 0.01 * std::fabs(c.each) + 0.005)
+          << int(c.mode) << " analyzer " << n;
+    }
+  }
 }
 
 TEST(FakeAnalyzerCalibration, EchoesTheStepCodeAsItsMode) {
