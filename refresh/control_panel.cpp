@@ -72,7 +72,7 @@ std::optional<CurrentRange> ObjectCurrentRange(std::uint8_t model, bool fine) {
   return kCurrentRanges[model - KvrM1][fine ? 1 : 0];
 }
 
-void ControlPanelView(const LinkState& link, const ParallelRunPosition& run, UiLanguage lang, FormView& view) {
+void ControlPanelView(const LinkState& link, const ParallelRunState& run, UiLanguage lang, FormView& view) {
   const bool language = lang != UiLanguage::None;
   const bool masterLinked = link.AnalyzerLinked[0] != 0;
   const bool groupLinked = link.GroupLinked != 0;

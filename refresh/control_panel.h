@@ -15,14 +15,9 @@
 
 #include "link/analyzers.h"
 #include "refresh/form_view.h"
+#include "run/parallel_run_state.h"
 
 namespace station {
-
-// The cycle and step of a PC-driven run (0 before any run and after Stop).
-struct ParallelRunPosition {
-  std::int32_t ParallelRunCycle = 0;
-  std::uint8_t ParallelRunStep = 0;
-};
 
 // A measuring range of the master's model: the caption's number and unit
 // letter, the decimals of the value, and (current) the value from which
@@ -42,9 +37,10 @@ std::optional<CurrentRange> ObjectCurrentRange(std::uint8_t model, bool fine);
 
 extern const std::array<NamedCaption, 10> kControlPanelCaptions;
 
-// The panel. The group's mode 253 (a slave of another model than the
+// The panel; `run` gives the cycle and step of a PC-driven run (0 before
+// any run and after Stop). The group's mode 253 (a slave of another model than the
 // master's, so Start stays disabled) has no mode text; the panel then shows
 // "?" in black rather than the text of the mode before.
-void ControlPanelView(const LinkState& link, const ParallelRunPosition& run, UiLanguage lang, FormView& view);
+void ControlPanelView(const LinkState& link, const ParallelRunState& run, UiLanguage lang, FormView& view);
 
 }  // namespace station

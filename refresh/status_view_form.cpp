@@ -27,7 +27,7 @@ void RefreshLinkPanelAndSettingsPage(RefreshPass& pass) {
   in.language = pass.language;
   in.ComputerAddress = pass.ComputerAddress;
   station::TakeLinkState(MF.Station.Link, in);
-  in.ParallelRunActive = MF.Station.Run.ParallelRunActive != 0;
+  in.ParallelRunActive = MF.Station.Run.Parallel.ParallelRunActive != 0;
   in.ProgramUsesTables = MF.Station.Tables.ProgramUsesTables != 0;
   in.ParallelChecked = MF.CheckB_Prll->isChecked();
   for (std::size_t n = 0; n < station::kAnalyzerCount; ++n) {
@@ -73,10 +73,7 @@ void RefreshMemoryAndClock(RefreshPass& pass) {
 }
 
 void RefreshControlPanel(RefreshPass& pass) {
-  // The PC-driven run keeps no cycle and step of its own yet: they read 0,
-  // as before any run.
-  const station::ParallelRunPosition run;
   station::FormView view;
-  station::ControlPanelView(pass.MF.Station.Link, run, pass.language, view);
+  station::ControlPanelView(pass.MF.Station.Link, pass.MF.Station.Run.Parallel, pass.language, view);
   Apply(pass, view);
 }

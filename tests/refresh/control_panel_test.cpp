@@ -35,7 +35,7 @@ class ControlPanelTest : public ::testing::Test {
   }
 
   LinkState link;
-  ParallelRunPosition run;
+  ParallelRunState run;
   test::ShownControls shown;
 };
 
@@ -90,22 +90,23 @@ TEST_F(ControlPanelTest, CycleAndStep) {
     std::uint8_t masterLinked, masterMode, groupLinked, groupMode;
     std::int32_t masterCycle;
     std::uint8_t masterStep;
-    ParallelRunPosition run;
+    std::int32_t runCycle;
+    std::uint8_t runStep;
     const char* cycle;
     const char* step;
   } cases[] = {
       // One analyzer: the master's numbers unless it is idle or away.
-      {1, 1, ModeIdle, 1, ModeIdle, 3, 4, {}, "?", "?"},
-      {1, 1, 10, 1, 10, 3, 4, {}, "3", "5"},
-      {1, 1, ModeInit, 1, ModeInit, 0, 0, {}, "0", "1"},
-      {1, 0, 10, 0, ModeNoConnection, 3, 4, {}, "?", "?"},
-      {1, 1, 10, 0, ModeNoConnection, 16777214, 47, {}, "16777214", "48"},
+      {1, 1, ModeIdle, 1, ModeIdle, 3, 4, 0, 0, "?", "?"},
+      {1, 1, 10, 1, 10, 3, 4, 0, 0, "3", "5"},
+      {1, 1, ModeInit, 1, ModeInit, 0, 0, 0, 0, "0", "1"},
+      {1, 0, 10, 0, ModeNoConnection, 3, 4, 0, 0, "?", "?"},
+      {1, 1, 10, 0, ModeNoConnection, 16777214, 47, 0, 0, "16777214", "48"},
       // Analyzers working as one: the PC-driven run's numbers while the
       // group is linked and not idle.
-      {2, 1, 71, 1, 71, 9, 9, {0, 0}, "0", "1"},
-      {3, 1, 71, 1, 71, 9, 9, {5, 47}, "5", "48"},
-      {3, 1, 10, 1, ModeIdle, 9, 9, {5, 47}, "?", "?"},
-      {3, 1, 10, 0, ModeNoConnection, 9, 9, {5, 47}, "?", "?"},
+      {2, 1, 71, 1, 71, 9, 9, 0, 0, "0", "1"},
+      {3, 1, 71, 1, 71, 9, 9, 5, 47, "5", "48"},
+      {3, 1, 10, 1, ModeIdle, 9, 9, 5, 47, "?", "?"},
+      {3, 1, 10, 0, ModeNoConnection, 9, 9, 5, 47, "?", "?"},
   };
   for (const auto& c : cases) {
     link.ParallelCount = c.parallel;
@@ -115,7 +116,8 @@ TEST_F(ControlPanelTest, CycleAndStep) {
     link.GroupMode = c.groupMode;
     link.AnalyzerCycle[0] = c.masterCycle;
     link.AnalyzerStep[0] = c.masterStep;
-    run = c.run;
+    run.ParallelRunCycle = c.runCycle;
+    run.ParallelRunStep = c.runStep;
     Pass(UiLanguage::None);  // no language needed
     EXPECT_EQ(shown.Text("LabelCh1ClkNm"), c.cycle) << c.parallel << " " << int(c.groupMode);
     EXPECT_EQ(shown.Text("LabelCh1StpNm"), c.step) << c.parallel << " " << int(c.groupMode);

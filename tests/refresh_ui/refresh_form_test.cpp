@@ -453,7 +453,7 @@ TEST_F(RefreshFormTest, EveryControlTheViewsNameIsOnTheWindow) {
     StatusFlagsView(link, 0, false, lang, view);
     WorkingParametersView(link, 0, lang, view);
     MemoryAndClockView(link, 0, lang, view);
-    ControlPanelView(link, ParallelRunPosition{}, lang, view);
+    ControlPanelView(link, ParallelRunState{}, lang, view);
   }
   applier.Apply(view);
   EXPECT_TRUE(applier.Unresolved().empty()) << applier.Unresolved().front();
