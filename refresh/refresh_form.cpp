@@ -76,6 +76,7 @@ station::RunParameterInputs RunParameterInputsOf(const TMF& MF) {
 }
 
 void StoreRunParameters(const station::RunParameterValues& values, station::Station& station) {
+  station.Refresh.ProgramValid = values.ProgramValid;
   if (values.PresetCycles) station.Run.PresetCycles = *values.PresetCycles;
   if (values.RawPeriodCode) station.Refresh.RawPeriodCode = *values.RawPeriodCode;
   if (values.MinusDUThreshold) station.Refresh.MinusDUThreshold = *values.MinusDUThreshold;

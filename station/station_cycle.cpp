@@ -52,6 +52,8 @@ class CycleHooks final : public ILinkCycleHooks {
     const EndOfTestOutcome end = ObserveMasterFrame(station_.Run, master);
     if (!end.Ended) return;
     station_.Charts.PrevRawFile.clear();
+    // The analyzers no longer depend on table values from the station.
+    station_.Tables.ProgramUsesTables = 0;
     if (end.ClearObjectNames) {
       station_.Charts.RawChartObjectName.clear();
       station_.Charts.AnalysisObjectName.clear();

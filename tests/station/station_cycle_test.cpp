@@ -143,19 +143,22 @@ TEST(StationCycle, AResultFolderThatIsNotThereIsPostedOnceAndNothingIsAcknowledg
   EXPECT_EQ(s.b.posted, std::vector<std::string>{"  The RAW file of the measurement results could not be prepared!"});
 }
 
-TEST(StationCycle, TheEndOfATestClearsTheChartsNamesAndAsksTheWindowToClearTheObjectName) {
+TEST(StationCycle, TheEndOfATestClearsTheChartsNamesAndTheTablesFlagAndAsksTheWindowToClearTheObjectName) {
   runtest::TempFolder folder;
   Scripted s(folder / "cell-00000001.txt");
   station::Station& st = s.b.station;
   st.Charts.PrevRawFile = folder / "cell-00000000.txt";
   st.Charts.RawChartObjectName = "Cell 7";
   st.Charts.AnalysisObjectName = "Cell 7";
+  st.Tables.ProgramUsesTables = 1;  // as Start left it for a program with a table step
   s.Master(10);  // running
   EXPECT_FALSE(s.b.Cycle().ClearObjectName);
   EXPECT_EQ(st.Run.Files.RawFileName, folder / "cell-00000001.txt");
+  EXPECT_EQ(st.Tables.ProgramUsesTables, 1);
   s.Master(station::ModeIdle);
   EXPECT_TRUE(s.b.Cycle().ClearObjectName);
   EXPECT_EQ(st.Run.Files.RawFileName, "");
+  EXPECT_EQ(st.Tables.ProgramUsesTables, 0);
   EXPECT_EQ(st.Charts.PrevRawFile, "");
   EXPECT_EQ(st.Charts.RawChartObjectName, "");
   EXPECT_EQ(st.Charts.AnalysisObjectName, "");
