@@ -191,7 +191,12 @@ void B_Ch1StopClick(TMF& MF) {
   FormTestRunHost host(MF);
   station::TestRunContext c{MF.Station.Run, MF.Station.Link,  MF.Station.Program,  MF.Station.Tables,
                             settings,       host,             AnalyzerSockets(MF)};
-  station::StopTest(c, MF.Station.Calibration.CalibActive, station::StopInputs{SystemDateTimePatterns()});
+  const auto& limits = MF.Station.Refresh.RunLimits;
+  station::StopTest(c, MF.Station.Calibration.CalibActive,
+                    station::StopInputs{SystemDateTimePatterns(), limits[station::LimitUMin], limits[station::LimitUMax]});
+  // A calibration in progress ends with the test's stop: its step, acceptance
+  // and latched value go (the stop above already reached the master).
+  station::StopCalibration(MF.Station.Calibration);
 }
 
 void B_Ch1FileClick(TMF& MF) {

@@ -25,14 +25,6 @@ class StartRecorderHost final : public IRecorderHost {
   ITestRunHost& host_;
 };
 
-// What the step area of a configuration command is made of: the compiled
-// program, the voltage bounds the command carries and the profiles' extents.
-StepRecordSources SourcesOf(const TestRunContext& c, double uMin, double uMax) {
-  const auto extent = [](const ProfileTable& t) { return TableExtent{t.ExecMin, t.ExecMax}; };
-  return StepRecordSources{c.Program, uMin, uMax, extent(c.Tables.TableI), extent(c.Tables.TableP),
-                           extent(c.Tables.TableR)};
-}
-
 // The group as the refresh pass requires it for Start, as it stands now.
 bool GroupReadyNow(const LinkState& link) {
   return link.GroupLinked != 0 && link.AnalyzerLinked[0] != 0 && link.GroupMode == ModeIdle &&
@@ -40,6 +32,12 @@ bool GroupReadyNow(const LinkState& link) {
 }
 
 }  // namespace
+
+StepRecordSources StepRecordSourcesOf(const CompiledProgram& program, const TableState& tables, double uMin,
+                                      double uMax) {
+  const auto extent = [](const ProfileTable& t) { return TableExtent{t.ExecMin, t.ExecMax}; };
+  return StepRecordSources{program, uMin, uMax, extent(tables.TableI), extent(tables.TableP), extent(tables.TableR)};
+}
 
 bool ProgramHasTableSteps(const CompiledProgram& program) {
   return std::any_of(program.StepType.begin(), program.StepType.end(), [](std::uint8_t type) {
@@ -117,7 +115,7 @@ StartOutcome StartTest(TestRunContext& c, const StartInputs& in) {
   args.TMin = limits[4];
   args.TMax = limits[5];
   args.DeltaU = in.Parameters.MinusDUThreshold;
-  const StepRecordSources sources = SourcesOf(c, args.UMin, args.UMax);
+  const StepRecordSources sources = StepRecordSourcesOf(c.Program, c.Tables, args.UMin, args.UMax);
   for (int n = 0; n < kAnalyzerCount; ++n) {
     const bool recipient = n == 0 || in.SlaveBoxes[static_cast<std::size_t>(n)];
     if (!recipient || link.AnalyzerLinked[static_cast<std::size_t>(n)] == 0) continue;
@@ -148,7 +146,7 @@ void StopTest(TestRunContext& c, std::uint8_t& calibActive, const StopInputs& in
   args.Action = ActionStop;
   args.UMin = args.UMax = args.ICHMax = args.IDCHMax = args.TMin = args.TMax = 0.0;
   args.DeltaU = 0.0;
-  const StepRecordSources sources = SourcesOf(c, args.UMin, args.UMax);
+  const StepRecordSources sources = StepRecordSourcesOf(c.Program, c.Tables, in.UMin, in.UMax);
   for (int n = 0; n < kAnalyzerCount; ++n) {
     if (link.AnalyzerLinked[static_cast<std::size_t>(n)] == 0) continue;
     args.Analyzer = n;

@@ -103,6 +103,10 @@ StartOutcome StartTest(TestRunContext& c, const StartInputs& in);
 struct StopInputs {
   // The computer's short date and long time forms, for the end-of-test note.
   DateTimePatterns Patterns;
+  // The run limits UMin and UMax (V) the stop command's step area is encoded
+  // against, as for every configuration command; LimitNotSet when empty.
+  double UMin = LimitNotSet;
+  double UMax = LimitNotSet;
 };
 
 // Stop, in this order: the end-of-test note with the date and time now
@@ -112,6 +116,12 @@ struct StopInputs {
 // PC-driven run and its table requests cleared (its mode and mismatch count
 // kept); the settings saved. The result files stay open.
 void StopTest(TestRunContext& c, std::uint8_t& calibActive, const StopInputs& in);
+
+// The step area of every configuration command (start, stop, calibration):
+// the compiled program encoded against the run limits UMin and UMax and the
+// profiles' executed extents.
+StepRecordSources StepRecordSourcesOf(const CompiledProgram& program, const TableState& tables, double uMin,
+                                      double uMax);
 
 // True when the program holds a table step (Table I, P or R): the
 // analyzers' work then depends on the values the station sends.

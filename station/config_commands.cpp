@@ -3,18 +3,13 @@
 #include "link/analyzers.h"
 #include "refresh/refresh_state.h"
 #include "run/result_files.h"
+#include "run/start_stop.h"
 
 namespace station {
 
 StepRecordSources ConfigStepRecordSources(const Station& station) {
   const RunLimitValues& limits = station.Refresh.RunLimits;
-  const TableState& t = station.Tables;
-  return StepRecordSources{station.Program,
-                           limits[LimitUMin],
-                           limits[LimitUMax],
-                           TableExtent{t.TableI.ExecMin, t.TableI.ExecMax},
-                           TableExtent{t.TableP.ExecMin, t.TableP.ExecMax},
-                           TableExtent{t.TableR.ExecMin, t.TableR.ExecMax}};
+  return StepRecordSourcesOf(station.Program, station.Tables, limits[LimitUMin], limits[LimitUMax]);
 }
 
 void SendCalibrationCommand(Station& station, const CalibrationCommand& command, IAnalyzerSender& sender) {
