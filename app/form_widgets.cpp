@@ -9,13 +9,13 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QStringList>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTabWidget>
+#include <QTimer>
 
 TPanel::TPanel(QWidget* parent) : QFrame(parent) {
   setAutoFillBackground(true);
@@ -119,13 +119,15 @@ bool KeyFilterHost::eventFilter(QObject* watched, QEvent* event) {
 
 QString BoundKeyFilterName(const QLineEdit* edit) { return edit->property(kKeyFilterProperty).toString(); }
 
-void ShowLines(QPlainTextEdit* memo, const std::vector<std::string>& lines) {
-  QString text;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) text += QLatin1Char('\n');
-    text += QString::fromStdString(lines[i]);
-  }
-  memo->setPlainText(text);
+QTimer& FollowUpTimer(QObject& window, const char* name, const std::function<void()>& work) {
+  const QString objectName = QString::fromLatin1(name);
+  if (auto* found = window.findChild<QTimer*>(objectName, Qt::FindDirectChildrenOnly)) return *found;
+  auto* timer = new QTimer(&window);
+  timer->setObjectName(objectName);
+  timer->setSingleShot(true);
+  timer->setInterval(0);
+  QObject::connect(timer, &QTimer::timeout, &window, work);
+  return *timer;
 }
 
 void ApplyStationLook() {
