@@ -1,8 +1,12 @@
 #include "station/station_cycle.h"
 
+#include <array>
+#include <optional>
 #include <utility>
 
+#include "platform/language.h"
 #include "run/end_of_test.h"
+#include "tables/table_execution.h"
 
 namespace station {
 
@@ -35,15 +39,37 @@ class CycleRecorderHost final : public IRecorderHost {
 // The link cycle's hooks, each calling its subsystem directly.
 class CycleHooks final : public ILinkCycleHooks {
  public:
-  CycleHooks(Station& station, const CycleInputs& in, CycleOutputs& out)
+  CycleHooks(Station& station, const CycleInputs& in, const platform::IClock& clock, CycleOutputs& out)
       : station_(station),
+        in_(in),
+        clock_(clock),
         out_(out),
         host_(station, in.Header, out),
         recording_{station.Run, in.Recorder, station.Program, host_} {}
 
+  // The current, power and resistance tables, in this order, on what the
+  // link and the PC-driven run show at this moment. A table that stops on
+  // a failure has its start request cleared (the run sees it stopped and
+  // failed) and its message goes out once: the table is not armed again
+  // while its start flag or request stays raised.
   void ExecuteTables() override {
-    // The current, power and resistance table executors run here, in this
-    // order (ExecuteTables, tables/table_execution.h).
+    const LinkState& link = station_.Link;
+    std::array<std::uint8_t, 3>& requests = station_.Run.Parallel.ParallelTableStart;
+    TableInputs tables;
+    tables.MasterFlags = link.StatusFlags[0];
+    tables.ParallelTableStart = requests;
+    tables.GroupMode = link.GroupMode;
+    tables.ParallelCount = link.ParallelCount;
+    tables.ModelParameters = link.ModelParameters;
+    for (const std::optional<TableFailure>& failure : station::ExecuteTables(station_.Tables, tables, clock_)) {
+      if (!failure) continue;
+      requests[static_cast<std::size_t>(failure->kind)] = 0;
+      out_.TableResultsChanged = true;
+      const TableMessage& m = failure->message;
+      if (auto text = platform::InLanguage(in_.Recorder.UiLanguage, m.English, m.Russian)) {
+        out_.Messages.push_back(std::move(*text));
+      }
+    }
   }
 
   void LogMeasurementRecord(const MeasurementRecord& record, std::int16_t block) override { Log(record, block); }
@@ -103,6 +129,8 @@ class CycleHooks final : public ILinkCycleHooks {
   }
 
   Station& station_;
+  const CycleInputs& in_;
+  const platform::IClock& clock_;
   CycleOutputs& out_;
   CycleRecorderHost host_;
   RecordingContext recording_;
@@ -124,13 +152,14 @@ struct MemoMarks {
 
 }  // namespace
 
-StationCycle::StationCycle(std::unique_ptr<IAnalyzerSockets> sockets) : sockets_(std::move(sockets)) {}
+StationCycle::StationCycle(std::unique_ptr<IAnalyzerSockets> sockets, std::shared_ptr<const platform::IClock> clock)
+    : sockets_(std::move(sockets)), clock_(std::move(clock)) {}
 
 CycleOutputs StationCycle::Run(Station& station, const CycleInputs& in) {
   CycleOutputs out;
   if (runner_.Running()) return out;
   const MemoMarks before(station.Run);
-  CycleHooks hooks(station, in, out);
+  CycleHooks hooks(station, in, *clock_, out);
   runner_.Run(station.Link, in.Link, LinkCycleIo{*sockets_, hooks});
   out.ResultMemosChanged = !(MemoMarks(station.Run) == before);
   return out;
