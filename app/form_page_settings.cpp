@@ -8,10 +8,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <array>
+#include <utility>
 
 #include "app/form_build.h"
 #include "app/form_widgets.h"
 #include "app/main_form.h"
+#include "calibration/calibration_points.h"
+#include "calibration/wiring_pictures_form.h"
 
 using namespace formbuild;
 
@@ -88,49 +92,23 @@ void TMF::BuildCalibrationGroup() {
   ButtonClAbort = Button(g, QStringLiteral("ButtonClAbort"), QStringLiteral("Abort"), 304, 17, 92);
   ButtonClAbort->setEnabled(false);
 
-  // The progress list: 17 point labels (clickable) and 8 setter labels, in
-  // display order; their texts are Russian in both languages.
-  struct Point {
-    const char* name;
-    const char* text;
-    bool clickable;
-  };
-  const Point points[25] = {
-      {"LabelClUBNCLL", "UBNC, поддиапазон L, уровень L", true},
-      {"LabelClUBNCLH", "UBNC, поддиапазон L, уровень H", true},
-      {"LabelClUBNCHL", "UBNC, поддиапазон H, уровень L", true},
-      {"LabelClUBNCHH", "UBNC, поддиапазон H, уровень H", true},
-      {"LabelClUV", "Напряжение на шине V+", true},
-      {"LabelClUBATL", "UBAT, UOUT, уровень L", true},
-      {"LabelClUBATH", "UBAT, UOUT, уровень H", true},
-      {"LabelClICHLL", "Датчик ICH, поддиапазон L, уровень L", true},
-      {"LabelClICHStLL", "Задатчик ICH, поддиапазон L, уровень L", false},
-      {"LabelClICHLH", "Датчик ICH, поддиапазон L, уровень H", true},
-      {"LabelClICHStLH", "Задатчик ICH, поддиапазон L, уровень H", false},
-      {"LabelClICHHL", "Датчик ICH, поддиапазон H, уровень L", true},
-      {"LabelClICHStHL", "Задатчик ICH, поддиапазон H, уровень L", false},
-      {"LabelClICHHH", "Датчик ICH, поддиапазон H, уровень H", true},
-      {"LabelClICHStHH", "Задатчик ICH, поддиапазон H, уровень H", false},
-      {"LabelClIDCHLL", "Датчик IDCH, поддиапазон L, уровень L", true},
-      {"LabelClIDCHStLL", "Задатчик IDCH, поддиапазон L, уровень L", false},
-      {"LabelClIDCHLH", "Датчик IDCH, поддиапазон L, уровень H", true},
-      {"LabelClIDCHStLH", "Задатчик IDCH, поддиапазон L, уровень H", false},
-      {"LabelClIDCHHL", "Датчик IDCH, поддиапазон H, уровень L", true},
-      {"LabelClIDCHStHL", "Задатчик IDCH, поддиапазон H, уровень L", false},
-      {"LabelClIDCHHH", "Датчик IDCH, поддиапазон H, уровень H", true},
-      {"LabelClIDCHStHH", "Задатчик IDCH, поддиапазон H, уровень H", false},
-      {"LabelClTOBJL", "Температура Объекта, уровень L", true},
-      {"LabelClTOBJH", "Температура Объекта, уровень H", true},
-  };
-  for (int i = 0; i < 25; ++i) {
-    const Point& p = points[i];
-    QLabel* label = p.clickable ? new TClickLabel(g) : new QLabel(g);
-    label->setObjectName(QString::fromLatin1(p.name));
-    label->setText(U("-  ") + U(p.text));
+  // The progress list on the left: the 17 point labels (clickable) and the 8
+  // setter labels in their display order, as the procedure names them.
+  std::array<bool, station::kCalibLabelCount> clickable{};
+  for (int p = 0; p < station::kCalibPointCount; ++p) {
+    clickable[static_cast<std::size_t>(station::CalibPointData(static_cast<station::CalibPoint>(p)).label)] = true;
+  }
+  for (int i = 0; i < station::kCalibLabelCount; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    const station::CalibLabelInfo& info = station::CalibLabel(i);
+    QLabel* label = clickable[k] ? new TClickLabel(g) : new QLabel(g);
+    label->setObjectName(QString::fromUtf8(info.objectName.data(), static_cast<qsizetype>(info.objectName.size())));
+    label->setText(QString::fromUtf8(station::kMarkAhead.data(), static_cast<qsizetype>(station::kMarkAhead.size())) +
+                   QString::fromUtf8(info.name.data(), static_cast<qsizetype>(info.name.size())));
     label->move(8, 46 + i * 15);
     label->adjustSize();
     label->hide();
-    CalibrationPointLabels[static_cast<std::size_t>(i)] = label;
+    CalibrationPointLabels[k] = label;
   }
   auto click = [this](int i) { return static_cast<TClickLabel*>(CalibrationPointLabels[static_cast<std::size_t>(i)]); };
   LabelClUBNCLL = click(0), LabelClUBNCLH = click(1), LabelClUBNCHL = click(2), LabelClUBNCHH = click(3);
@@ -145,53 +123,49 @@ void TMF::BuildCalibrationGroup() {
   LabelClIDCHHH = click(21), LabelClIDCHStHH = CalibrationPointLabels[22];
   LabelClTOBJL = click(23), LabelClTOBJH = click(24);
 
-  // The step screen, right of the list: instructions, the wiring picture,
-  // the readings (caption above value) and the buttons; each step shows what
-  // it needs.
+  // The step screen, right of the list, top to bottom: the instructions,
+  // the wiring picture, "Подключено!" (Prepare) or the set value, the
+  // reading and the reference entry (Setter, Measure), the buttons and the
+  // wait note. Each step shows what it needs.
   constexpr int kX = 270;
-  constexpr int kW = 184;
-  constexpr int kValueX = kX + 12;
-  constexpr int kUnitX = kX + 96;
+  constexpr int kW = 183;
   LabelExtPS = WrapLabel(g, QStringLiteral("LabelExtPS"), U("Подайте напряжение от внешнего БП."), kX, 44, kW, 28);
-  LabelExtPSPrm = Label(g, QStringLiteral("LabelExtPSPrm"), QString(), kX, 73);
-  LabelTrueAV = WrapLabel(g, QStringLiteral("LabelTrueAV"), QString(), kX, 88, kW, 28);
-  LabelTrueAVRng = WrapLabel(g, QStringLiteral("LabelTrueAVRng"), QString(), kX, 117, kW, 28);
-  // Wiring pictures, all at one place; each names the inputs it wires.
-  struct Picture {
-    const char* name;
-    const char* text;
-    QLabel** label;
+  LabelExtPSPrm = WrapLabel(g, QStringLiteral("LabelExtPSPrm"), QString(), kX, 72, kW, 28);
+  LabelTrueAV = WrapLabel(g, QStringLiteral("LabelTrueAV"), QString(), kX, 100, kW, 28);
+  LabelTrueAVRng = WrapLabel(g, QStringLiteral("LabelTrueAVRng"), QString(), kX, 128, kW, 28);
+  // The wiring pictures, all at one place; their frame scaled to the
+  // column's width.
+  const QSize pictureSize(kW, kW * kWiringPictureFrame.height() / kWiringPictureFrame.width());
+  const std::pair<const char*, QLabel**> pictures[station::kCalibPictureCount] = {
+      {"PanelClUBNC", &PanelClUBNC}, {"PanelClUV", &PanelClUV},     {"PanelClUBAT", &PanelClUBAT},
+      {"PanelClI", &PanelClI},       {"PanelClTOBJ", &PanelClTOBJ},
   };
-  const Picture pictures[] = {
-      {"PanelClUBNC", "Схема подключения:\nвходы BNC", &PanelClUBNC},
-      {"PanelClUV", "Схема подключения:\nшина V+", &PanelClUV},
-      {"PanelClUBAT", "Схема подключения:\nшины BAT+, OUT+", &PanelClUBAT},
-      {"PanelClI", "Схема подключения:\nцепь тока", &PanelClI},
-      {"PanelClTOBJ", "Схема подключения:\nдатчик температуры Объекта", &PanelClTOBJ},
-  };
-  for (const Picture& p : pictures) {
-    *p.label = WrapLabel(g, QString::fromLatin1(p.name), U(p.text), kX, 147, kW, 70);
-    (*p.label)->setFrameShape(QFrame::Box);
-    (*p.label)->setAlignment(Qt::AlignCenter);
+  for (int p = 0; p < station::kCalibPictureCount; ++p) {
+    QLabel* picture = new QLabel(g);
+    picture->setObjectName(QString::fromLatin1(pictures[p].first));
+    picture->setGeometry(QRect(QPoint(kX, 158), pictureSize));
+    picture->setPixmap(CalibrationWiringPicture(static_cast<station::CalibPicture>(p), pictureSize));
+    *pictures[p].second = picture;
   }
-  ButtonClEn = Button(g, QStringLiteral("ButtonClEn"), U("Подключено!"), kX, 221, 120);
-  LabelClSt = Label(g, QStringLiteral("LabelClSt"), U("Заданное значение:"), kX, 247);
-  LabelClStVl = BoldLabel(g, QStringLiteral("LabelClStVl"), kValueX, 261, QString());
-  LabelClStVlUnts = Label(g, QStringLiteral("LabelClStVlUnts"), QString(), kUnitX, 261);
-  LabelClRslt = Label(g, QStringLiteral("LabelClRslt"), U("Результат измерения:"), kX, 277);
-  LabelClVl = BoldLabel(g, QStringLiteral("LabelClVl"), kValueX, 291, QString());
-  LabelClRsltUnts = Label(g, QStringLiteral("LabelClRsltUnts"), QString(), kUnitX, 291);
-  LabelClRsltTrue = Label(g, QStringLiteral("LabelClRsltTrue"), QString(), kX, 307);
-  EditClVlTrue = Edit(g, QStringLiteral("EditClVlTrue"), kValueX, 321, 80, 10, QStringLiteral("0"));
-  LabelClRsltTrueUnts = Label(g, QStringLiteral("LabelClRsltTrueUnts"), QString(), kUnitX, 324);
-  ButtonClAcpt = Button(g, QStringLiteral("ButtonClAcpt"), U("Принять"), kX, 345, 100);
-  LabelVlSt = WrapLabel(g, QStringLiteral("LabelVlSt"), U("Дождитесь установления результата измерения!"), kX, 370, kW,
+  ButtonClEn = Button(g, QStringLiteral("ButtonClEn"), U("Подключено!"), kX, 288, 120);
+  LabelClSt = Label(g, QStringLiteral("LabelClSt"), U("Заданное значение:"), kX, 290);
+  LabelClStVl = BoldLabel(g, QStringLiteral("LabelClStVl"), kX + 122, 290, QString());
+  LabelClStVlUnts = Label(g, QStringLiteral("LabelClStVlUnts"), QString(), kX + 168, 290);
+  LabelClRslt = Label(g, QStringLiteral("LabelClRslt"), U("Результат измерения:"), kX, 306);
+  LabelClVl = BoldLabel(g, QStringLiteral("LabelClVl"), kX + 12, 320, QString());
+  LabelClRsltUnts = Label(g, QStringLiteral("LabelClRsltUnts"), QString(), kX + 96, 320);
+  LabelClRsltTrue = Label(g, QStringLiteral("LabelClRsltTrue"), QString(), kX, 338);
+  EditClVlTrue = Edit(g, QStringLiteral("EditClVlTrue"), kX + 12, 352, 80, 10, QStringLiteral("0"));
+  LabelClRsltTrueUnts = Label(g, QStringLiteral("LabelClRsltTrueUnts"), QString(), kX + 96, 355);
+  ButtonClAcpt = Button(g, QStringLiteral("ButtonClAcpt"), U("Принять"), kX, 378, 70);
+  ButtonClNext = Button(g, QStringLiteral("ButtonClNext"), U("Откалибровано!"), kX + 74, 378, kW - 74);
+  LabelVlSt = WrapLabel(g, QStringLiteral("LabelVlSt"), U("Дождитесь установления результата измерения!"), kX, 404, kW,
                         28);
-  ButtonClNext = Button(g, QStringLiteral("ButtonClNext"), U("Откалибровано!"), kX, 400, 120);
   LabelClEnd = Label(g, QStringLiteral("LabelClEnd"), QString(), kX, 44);
-  LabelClDev = Label(g, QStringLiteral("LabelClDev"), QString(), kX, 426);
-  LabelClRstDev = Label(g, QStringLiteral("LabelClRstDev"), QString(), kX + 70, 426);
-  LabelClRstDevUnts = Label(g, QStringLiteral("LabelClRstDevUnts"), QString(), kX + 150, 426);
+  // Nothing shows the three deviation labels.
+  LabelClDev = Label(g, QStringLiteral("LabelClDev"), QString(), kX, 432);
+  LabelClRstDev = Label(g, QStringLiteral("LabelClRstDev"), QString(), kX + 70, 432);
+  LabelClRstDevUnts = Label(g, QStringLiteral("LabelClRstDevUnts"), QString(), kX + 150, 432);
   QPalette red = LabelVlSt->palette();
   red.setColor(QPalette::WindowText, QColor(255, 0, 0));
   LabelVlSt->setPalette(red);

@@ -216,14 +216,11 @@ void TMF::WireHandlers() {
   OnClick(ButtonClAcpt, this, ButtonClAcptClick);
   OnClick(ButtonClNext, this, ButtonClNextClick);
   OnClick(ButtonClAbort, this, ButtonClAbortClick);
-  const std::pair<TClickLabel*, std::uint8_t> pointLabels[] = {
-      {LabelClUBNCLL, 130}, {LabelClUBNCLH, 132}, {LabelClUBNCHL, 134}, {LabelClUBNCHH, 136}, {LabelClUV, 138},
-      {LabelClUBATL, 140},  {LabelClUBATH, 142},  {LabelClICHLL, 144},  {LabelClICHLH, 147},  {LabelClICHHL, 150},
-      {LabelClICHHH, 153},  {LabelClIDCHLL, 156}, {LabelClIDCHLH, 159}, {LabelClIDCHHL, 162}, {LabelClIDCHHH, 165},
-      {LabelClTOBJL, 168},  {LabelClTOBJH, 170},
-  };
-  for (const auto& [label, code] : pointLabels) {
-    const std::uint8_t prepareCode = code;
-    connect(label, &TClickLabel::clicked, this, [this, prepareCode] { LabelClPointClick(*this, prepareCode); });
+  for (int p = 0; p < station::kCalibPointCount; ++p) {
+    const auto point = static_cast<station::CalibPoint>(p);
+    auto* label = qobject_cast<TClickLabel*>(
+        CalibrationPointLabels[static_cast<std::size_t>(station::CalibPointData(point).label)]);
+    connect(label, &TClickLabel::clicked, this, [this, point] { LabelClPointClick(*this, point); });
   }
+  connect(EditClVlTrue, &QLineEdit::textEdited, this, [this](const QString&) { EditClVlTrueChange(*this); });
 }

@@ -20,14 +20,25 @@
 
 TMF::TMF(QWidget* parent) : TMF(Options{}, parent) {}
 
-TMF::TMF(const Options& options, QWidget* parent) : QWidget(parent) {
+namespace {
+
+// The station's look is applied before the window itself exists: a widget
+// takes the application's font when it is made, so a window made first would
+// keep the toolkit's default font, and every control in it.
+QWidget* WithStationLook(QWidget* parent) {
+  ApplyStationLook();
+  return parent;
+}
+
+}  // namespace
+
+TMF::TMF(const Options& options, QWidget* parent) : QWidget(WithStationLook(parent)) {
   if (options.Messages != nullptr) {
     messages_ = options.Messages;
   } else {
     ownMessages_ = std::make_unique<MessageService>(this);
     messages_ = ownMessages_.get();
   }
-  ApplyStationLook();
   BuildForm();
   StartUp();
 }

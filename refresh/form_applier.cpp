@@ -1,10 +1,13 @@
 #include "refresh/form_applier.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPalette>
+#include <QProgressBar>
 #include <QTabWidget>
 #include <QWidget>
 
@@ -133,6 +136,20 @@ int SetItemChanges(QComboBox* combo, const std::vector<station::ItemChange>& cha
   return n;
 }
 
+int SetSelected(QComboBox* combo, int index) {
+  if (index < 0 || index >= combo->count()) index = -1;
+  if (combo->currentIndex() == index) return 0;
+  SetItemIndexSilently(combo, index);
+  return 1;
+}
+
+int SetPosition(QProgressBar* bar, int position) {
+  const int value = std::clamp(position, bar->minimum(), bar->maximum());
+  if (bar->value() == value) return 0;
+  bar->setValue(value);
+  return 1;
+}
+
 }  // namespace formapply
 
 FormApplier::FormApplier(QObject& window) {
@@ -162,6 +179,12 @@ int FormApplier::Apply(const station::FormView& view) {
     // appears as it is meant to look.
     if (write.items) {
       if (auto* combo = qobject_cast<QComboBox*>(target)) n += SetItems(combo, *write.items);
+    }
+    if (write.selected) {
+      if (auto* combo = qobject_cast<QComboBox*>(target)) n += SetSelected(combo, *write.selected);
+    }
+    if (write.position) {
+      if (auto* bar = qobject_cast<QProgressBar*>(target)) n += SetPosition(bar, *write.position);
     }
     if (write.text) n += SetCaption(target, QString::fromStdString(*write.text));
     if (write.filter) n += SetFilter(dynamic_cast<TFileDialog*>(target), QString::fromStdString(*write.filter));

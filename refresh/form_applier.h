@@ -25,6 +25,7 @@
 
 class QComboBox;
 class QObject;
+class QProgressBar;
 class QWidget;
 class TFileDialog;
 
@@ -49,6 +50,12 @@ bool OwnShown(const QWidget* widget);
 int SetItems(QComboBox* combo, const std::vector<std::string>& wanted);
 // Single items replaced (an index outside the list is left out).
 int SetItemChanges(QComboBox* combo, const std::vector<station::ItemChange>& changes);
+// The selected item (an index outside the items leaves nothing selected);
+// runs no operator handler.
+int SetSelected(QComboBox* combo, int index);
+// The position of a progress bar, limited to the bar's range (a bar
+// ignores a value outside it and would keep showing the old one).
+int SetPosition(QProgressBar* bar, int position);
 
 }  // namespace formapply
 

@@ -33,6 +33,11 @@ struct ControlWrite {
   // The item texts of a list, by index. Items are replaced in place where
   // they differ; none is added or removed, and the selection stays.
   std::optional<std::vector<std::string>> items;
+  // The selected item of a list, set after its items; selecting from code
+  // runs no operator handler.
+  std::optional<int> selected;
+  // The position of a progress bar, kept within the bar's range.
+  std::optional<int> position;
 };
 
 class FormView {

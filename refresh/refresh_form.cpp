@@ -10,6 +10,7 @@
 
 #include "app/main_form.h"
 #include "program/step_rows_form.h"
+#include "refresh/computer_address.h"
 #include "refresh/file_labels.h"
 #include "refresh/refresh_pass_form.h"
 #include "refresh/run_parameters.h"
@@ -27,6 +28,9 @@ class RefreshHost final : public QObject {
   static constexpr const char* kName = "RefreshHost";
 
   FormApplier applier;
+  // The computer's own address for the Settings page, looked up off this
+  // thread.
+  station::ComputerAddress computerAddress;
   bool running = false;
 };
 
@@ -72,6 +76,7 @@ station::RunParameterInputs RunParameterInputsOf(const TMF& MF) {
 }
 
 void StoreRunParameters(const station::RunParameterValues& values, station::Station& station) {
+  station.Refresh.ProgramValid = values.ProgramValid;
   if (values.PresetCycles) station.Run.PresetCycles = *values.PresetCycles;
   if (values.RawPeriodCode) station.Refresh.RawPeriodCode = *values.RawPeriodCode;
   if (values.MinusDUThreshold) station.Refresh.MinusDUThreshold = *values.MinusDUThreshold;
@@ -99,6 +104,10 @@ station::EditorContext StepEditorContext(const TMF& MF) {
   return ctx;
 }
 
+void SetComputerAddressLookup(TMF& MF, std::function<std::string()> lookup) {
+  HostOf(MF).computerAddress.SetLookup(std::move(lookup));
+}
+
 void RefreshMainForm(TMF& MF, int* widget_changes) {
   RefreshHost& host = HostOf(MF);
   if (host.running) {
@@ -109,6 +118,7 @@ void RefreshMainForm(TMF& MF, int* widget_changes) {
   FormApplier& applier = host.applier;
   applier.ResetChanges();
   RefreshPass pass{MF, applier, platform::UiLanguageFromSelector(MF.UiLanguage())};
+  if (pass.language != platform::UiLanguage::None) pass.ComputerAddress = host.computerAddress.Current();
   station::FormView view;
   const auto apply = [&applier, &view] {
     applier.Apply(view);

@@ -30,6 +30,8 @@
 // pass.applier.Apply(view); texts that depend on the language are set only
 // when pass.language is English or Russian.
 
+#include <string>
+
 #include "program/step_texts.h"
 #include "refresh/form_applier.h"
 
@@ -41,6 +43,9 @@ struct RefreshPass {
   // The language of ComboBLang; None while it has no selection, and then
   // no text changes while everything else goes on.
   platform::UiLanguage language = platform::UiLanguage::None;
+  // The computer's own address as last found ("" while none is known); the
+  // pass never waits for a lookup.
+  std::string ComputerAddress{};
   // The analyzer the State page shows (AnalyzerIndex): the selection of
   // ComboB_PrllDViewNm while ParallelCount > 1, else 0.
   int ViewedAnalyzerIndex = 0;

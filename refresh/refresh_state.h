@@ -22,6 +22,9 @@ inline constexpr int kRunLimitCount = 6;
 using RunLimitValues = std::array<double, kRunLimitCount>;
 
 struct RefreshState {
+  // The last pass found the program and every run parameter valid, with a
+  // result file and the Object's name given: what enabled Start then.
+  bool ProgramValid = false;
   // Recording period code: the item index of ComboB_Ch1RAWPrd (0 every
   // record .. 15 two hours); written while the group is ready.
   std::uint8_t RawPeriodCode = 0;

@@ -205,7 +205,9 @@ bool ResumeResultRecording(RunState& run);
 // ---- Closing the result files -------------------------------------------------------------
 
 // A line of the end-of-test note: into the memo, and to the file of its kind
-// when that file is open (not reopened; failures ignored).
+// (failures ignored): the open one, or, when it was closed since its last
+// line, the one its name gives when that file exists (the RAW file only
+// while its cycle is recorded).
 void AppendEndOfTestLine(RunState& run, ResultFileKind kind, const std::string& line);
 
 // Hands what waits to the writer, which writes and syncs it (failures

@@ -195,10 +195,21 @@ void ResetLoggerStateForStart(RecordingContext& c) {
 // ---- The end of a test -------------------------------------------------------------------------
 
 void AppendEndOfTestLine(RunState& run, ResultFileKind kind, const std::string& line) {
-  platform::LineList& memo = kind == ResultFileKind::Raw ? run.MemoRwRz0 : run.Memo_Ch1ClkRz;
-  ResultLines& file = kind == ResultFileKind::Raw ? run.Output.RawFile : run.Output.ClkFile;
+  const bool raw = kind == ResultFileKind::Raw;
+  platform::LineList& memo = raw ? run.MemoRwRz0 : run.Memo_Ch1ClkRz;
+  ResultLines& file = raw ? run.Output.RawFile : run.Output.ClkFile;
   memo.Append(line);
-  if (file.IsOpen()) file.AppendLine(file.OpenPath(), line);
+  if (file.IsOpen()) {
+    file.AppendLine(file.OpenPath(), line);
+    return;
+  }
+  // A file closed since its last line (the station was closed and started
+  // again before the test ended) is the run's all the same: the note goes
+  // to the end of it. The RAW file only while it belongs to the cycle in
+  // progress, that is while that cycle is recorded; and no file is made for
+  // the note alone.
+  const std::string& name = raw ? run.Files.RawFileName : run.Files.ClkFileName;
+  if (!name.empty() && (!raw || run.CycleLogged != 0) && FileSize(name) >= 0) file.AppendLine(name, line);
 }
 
 void CloseResultFiles(RunState& run) {

@@ -228,7 +228,21 @@ bool IsCycleLogged(const CycleLoggingInputs& inputs, std::uint32_t& presetCycles
 
 // ---- Dates and times ----------------------------------------------------------------
 
-std::string FormatDateTimePattern(const platform::LocalDateTime& when, std::string_view pattern) {
+namespace {
+
+// 0 Monday .. 6 Sunday, of a date of the Gregorian calendar.
+int DayOfWeek(int year, int month, int day) {
+  static constexpr int kMonthOffsets[12] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+  if (month < 1 || month > 12) return 0;
+  const int y = month < 3 ? year - 1 : year;
+  const int sundayFirst = (y + y / 4 - y / 100 + y / 400 + kMonthOffsets[month - 1] + day) % 7;
+  return (sundayFirst + 6) % 7;
+}
+
+}  // namespace
+
+std::string FormatDateTimePattern(const platform::LocalDateTime& when, std::string_view pattern,
+                                  const DateTimeNames& names) {
   std::string out;
   std::size_t i = 0;
   while (i < pattern.size()) {
@@ -247,8 +261,21 @@ std::string FormatDateTimePattern(const platform::LocalDateTime& when, std::stri
     while (i + run < pattern.size() && pattern[i + run] == c) ++run;
     const bool twelveHour = pattern.find_first_of("Aa") != std::string_view::npos;
     switch (c) {
-      case 'd': out += run >= 2 ? TwoDigits(when.day) : std::to_string(when.day); break;
-      case 'M': out += run >= 2 ? TwoDigits(when.month) : std::to_string(when.month); break;
+      case 'd':
+        if (run >= 3) {
+          const int weekday = DayOfWeek(when.year, when.month, when.day);
+          out += (run >= 4 ? names.LongDays : names.ShortDays)[static_cast<std::size_t>(weekday)];
+        } else {
+          out += run == 2 ? TwoDigits(when.day) : std::to_string(when.day);
+        }
+        break;
+      case 'M':
+        if (run >= 3 && when.month >= 1 && when.month <= 12) {
+          out += (run >= 4 ? names.LongMonths : names.ShortMonths)[static_cast<std::size_t>(when.month - 1)];
+        } else {
+          out += run >= 2 ? TwoDigits(when.month) : std::to_string(when.month);
+        }
+        break;
       case 'y': out += run >= 4 ? platform::PadLeftZeros(std::to_string(when.year), 4) : TwoDigits(when.year % 100); break;
       case 'H':
       case 'h': {
@@ -279,7 +306,8 @@ std::string FormatDateTimePattern(const platform::LocalDateTime& when, std::stri
 }
 
 std::string ResultDateTimeText(const platform::LocalDateTime& when, const DateTimePatterns& patterns) {
-  return FormatDateTimePattern(when, patterns.ShortDate) + " " + FormatDateTimePattern(when, patterns.LongTime);
+  return FormatDateTimePattern(when, patterns.ShortDate, patterns.Names) + " " +
+         FormatDateTimePattern(when, patterns.LongTime, patterns.Names);
 }
 
 std::string ClkStartLine(std::string_view dateTimeText) {

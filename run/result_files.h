@@ -99,17 +99,30 @@ bool IsCycleLogged(const CycleLoggingInputs& inputs, std::uint32_t& presetCycles
 
 // ---- Dates and times ----------------------------------------------------------
 
+// The names a date pattern may spell out, in the computer's language:
+// months ("MMM", "MMMM") and days of the week ("ddd", "dddd"), Monday first.
+struct DateTimeNames {
+  std::array<std::string, 12> ShortMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  std::array<std::string, 12> LongMonths = {"January", "February", "March",     "April",   "May",      "June",
+                                            "July",    "August",   "September", "October", "November", "December"};
+  std::array<std::string, 7> ShortDays = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+  std::array<std::string, 7> LongDays = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+};
+
 // The computer's regional date and time forms, in the toolkit's pattern
-// notation: d dd M MM yy yyyy for the date, H HH h hh m mm s ss AP ap for
-// the time, text in single quotes and any other character as it stands
-// ("t", the time zone, is left out). The result files use the short date
-// and the long time.
+// notation: d dd ddd dddd M MM MMM MMMM yy yyyy for the date, H HH h hh m
+// mm s ss AP ap for the time, text in single quotes and any other character
+// as it stands ("t", the time zone, is left out). The result files use the
+// short date and the long time.
 struct DateTimePatterns {
   std::string ShortDate = "dd.MM.yyyy";
   std::string LongTime = "H:mm:ss";
+  DateTimeNames Names;
 };
 
-std::string FormatDateTimePattern(const platform::LocalDateTime& when, std::string_view pattern);
+std::string FormatDateTimePattern(const platform::LocalDateTime& when, std::string_view pattern,
+                                  const DateTimeNames& names = {});
 
 // Short date, a blank, long time: the date and time of the CLK start line
 // and of the end-of-test note.

@@ -11,35 +11,82 @@
 #include "app/form_widgets.h"
 #include "app/main_form.h"
 #include "charts/charts_form.h"
+#include "link/link_form.h"
 #include "platform/messages.h"
+#include "run/start_stop.h"
 #include "settings/settings_form.h"
 
 namespace {
 
 std::string Text(const QLineEdit* edit) { return edit->text().toStdString(); }
 
-// The computer's short date and long time forms for the result files.
+// The computer's short date and long time forms for the result files, with
+// its names of the months and days.
 station::DateTimePatterns SystemDateTimePatterns() {
   const QLocale locale = QLocale::system();
   station::DateTimePatterns p;
   p.ShortDate = locale.dateFormat(QLocale::ShortFormat).toStdString();
   p.LongTime = locale.timeFormat(QLocale::LongFormat).toStdString();
+  for (int m = 1; m <= 12; ++m) {
+    p.Names.ShortMonths[static_cast<std::size_t>(m - 1)] = locale.monthName(m, QLocale::ShortFormat).toStdString();
+    p.Names.LongMonths[static_cast<std::size_t>(m - 1)] = locale.monthName(m, QLocale::LongFormat).toStdString();
+  }
+  for (int d = 1; d <= 7; ++d) {
+    p.Names.ShortDays[static_cast<std::size_t>(d - 1)] = locale.dayName(d, QLocale::ShortFormat).toStdString();
+    p.Names.LongDays[static_cast<std::size_t>(d - 1)] = locale.dayName(d, QLocale::LongFormat).toStdString();
+  }
   return p;
 }
 
 // What the logger needs of the form in an operator's action: the header
 // inputs as the controls stand, messages shown at once.
-class FormRecorderHost final : public station::IRecorderHost {
+template <typename Host>
+class FormHost : public Host {
  public:
-  explicit FormRecorderHost(TMF& MF) : MF_(MF) {}
+  explicit FormHost(TMF& MF) : MF_(MF) {}
 
   station::ResultHeaderInputs RawHeaderInputs() override { return ResultHeaderInputsOf(MF_); }
   void ArmAnalysisRedrawTimer(int ms) override { ::ArmAnalysisRedrawTimer(MF_, ms); }
   void Report(const std::string& text) override { MF_.Messages().Show(text); }
 
- private:
+ protected:
   TMF& MF_;
 };
+using FormRecorderHost = FormHost<station::IRecorderHost>;
+
+// What Start and Stop need of the window besides: the settings save and the
+// charts.
+class FormTestRunHost final : public FormHost<station::ITestRunHost> {
+ public:
+  using FormHost::FormHost;
+
+  void SaveSettings() override { SaveSettingsFile(MF_); }
+  void RedrawRawChart() override { ::RedrawRawChart(MF_); }
+  void RedrawAnalysisChart() override { ::RedrawAnalysisChart(MF_); }
+  void SetChartObjectNames(const std::string& name) override {
+    MF_.Station.Charts.RawChartObjectName = name;
+    MF_.Station.Charts.AnalysisObjectName = name;
+  }
+};
+
+// The run parameters as the last refresh pass left them, and the controls
+// Start reads.
+station::StartInputs StartInputsOf(TMF& MF) {
+  const station::Station& st = MF.Station;
+  station::StartInputs in;
+  in.Parameters.ProgramValid = st.Refresh.ProgramValid;
+  in.Parameters.RawPeriodCode = st.Refresh.RawPeriodCode;
+  in.Parameters.RunLimits = st.Refresh.RunLimits;
+  in.Parameters.MinusDUThreshold = st.Refresh.MinusDUThreshold;
+  in.ChosenFileName = MF.DataSaveDialog->FileName.toStdString();
+  in.InstantEndCheckDisabled = MF.ChckBFstStpEndDis->isChecked();
+  for (int n = 1; n < station::kAnalyzerCount; ++n) {
+    in.SlaveBoxes[static_cast<std::size_t>(n)] = MF.CheckB_IP[static_cast<std::size_t>(n)]->isChecked();
+  }
+  in.Header = ResultHeaderTextsOf(MF);
+  in.Patterns = SystemDateTimePatterns();
+  return in;
+}
 
 // One action's worth of logger context, read from the controls now.
 struct FormRecording {
@@ -130,9 +177,27 @@ void SyncResultMemos(TMF& MF) {
   MirrorLines(MF.Memo_Ch1ClkRz, run.Memo_Ch1ClkRz, run.ClkMemoGeneration);
 }
 
-// Start and Stop come with the test runs themselves.
-void BStartClick(TMF&) {}
-void B_Ch1StopClick(TMF&) {}
+void BStartClick(TMF& MF) {
+  const station::RecorderSettings settings = RecorderSettingsOf(MF);
+  FormTestRunHost host(MF);
+  station::TestRunContext c{MF.Station.Run, MF.Station.Link,  MF.Station.Program,  MF.Station.Tables,
+                            settings,       host,             AnalyzerSockets(MF)};
+  if (station::StartTest(c, StartInputsOf(MF)) == station::StartOutcome::Refused) return;
+  SyncResultMemos(MF);
+}
+
+void B_Ch1StopClick(TMF& MF) {
+  const station::RecorderSettings settings = RecorderSettingsOf(MF);
+  FormTestRunHost host(MF);
+  station::TestRunContext c{MF.Station.Run, MF.Station.Link,  MF.Station.Program,  MF.Station.Tables,
+                            settings,       host,             AnalyzerSockets(MF)};
+  const auto& limits = MF.Station.Refresh.RunLimits;
+  station::StopTest(c, MF.Station.Calibration.CalibActive,
+                    station::StopInputs{SystemDateTimePatterns(), limits[station::LimitUMin], limits[station::LimitUMax]});
+  // A calibration in progress ends with the test's stop: its step, acceptance
+  // and latched value go (the stop above already reached the master).
+  station::StopCalibration(MF.Station.Calibration);
+}
 
 void B_Ch1FileClick(TMF& MF) {
   auto& run = MF.Station.Run;

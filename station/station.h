@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "calibration/calibration.h"
 #include "charts/chart_state.h"
 #include "link/analyzers.h"
 #include "program/compiled_program.h"
@@ -41,6 +42,7 @@ struct Station {
   RunState Run;                   // test runs and result recording
   TableState Tables;              // profile tables
   ChartState Charts;              // charts and result viewer
+  CalibrationState Calibration;   // calibration of the master (never stored)
 };
 
 }  // namespace station

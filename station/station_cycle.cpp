@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include "calibration/calibration.h"
 #include "run/end_of_test.h"
+#include "station/config_commands.h"
 
 namespace station {
 
@@ -35,8 +37,10 @@ class CycleRecorderHost final : public IRecorderHost {
 // The link cycle's hooks, each calling its subsystem directly.
 class CycleHooks final : public ILinkCycleHooks {
  public:
-  CycleHooks(Station& station, const CycleInputs& in, CycleOutputs& out)
+  CycleHooks(Station& station, const CycleInputs& in, CycleOutputs& out, IAnalyzerSender& sender)
       : station_(station),
+        language_(in.Language),
+        sender_(sender),
         out_(out),
         host_(station, in.Header, out),
         recording_{station.Run, in.Recorder, station.Program, host_} {}
@@ -52,6 +56,8 @@ class CycleHooks final : public ILinkCycleHooks {
     const EndOfTestOutcome end = ObserveMasterFrame(station_.Run, master);
     if (!end.Ended) return;
     station_.Charts.PrevRawFile.clear();
+    // The analyzers no longer depend on table values from the station.
+    station_.Tables.ProgramUsesTables = 0;
     if (end.ClearObjectNames) {
       station_.Charts.RawChartObjectName.clear();
       station_.Charts.AnalysisObjectName.clear();
@@ -86,8 +92,10 @@ class CycleHooks final : public ILinkCycleHooks {
   }
 
   void ProcessCalibrationTick() override {
-    // The calibration's tick runs here (ProcessCalibrationTick,
-    // calibration/calibration.h).
+    const CalibrationInputs in = CalibrationInputsFromLink(station_.Link, language_);
+    if (const auto command = station::ProcessCalibrationTick(station_.Calibration, in)) {
+      SendCalibrationCommand(station_, *command, sender_);
+    }
   }
 
   void CommitMeasurementRecords() override {
@@ -103,6 +111,8 @@ class CycleHooks final : public ILinkCycleHooks {
   }
 
   Station& station_;
+  platform::UiLanguage language_;
+  IAnalyzerSender& sender_;
   CycleOutputs& out_;
   CycleRecorderHost host_;
   RecordingContext recording_;
@@ -130,7 +140,7 @@ CycleOutputs StationCycle::Run(Station& station, const CycleInputs& in) {
   CycleOutputs out;
   if (runner_.Running()) return out;
   const MemoMarks before(station.Run);
-  CycleHooks hooks(station, in, out);
+  CycleHooks hooks(station, in, out, *sockets_);
   runner_.Run(station.Link, in.Link, LinkCycleIo{*sockets_, hooks});
   out.ResultMemosChanged = !(MemoMarks(station.Run) == before);
   return out;

@@ -18,8 +18,10 @@
 //   SuperviseParallelRun    the PC-driven run's supervisor (run/), after the
 //                           group aggregation and the model parameters
 //                           (empty until it is wired in);
-//   ProcessCalibrationTick  the calibration (calibration/) (empty until it
-//                           is wired in);
+//   ProcessCalibrationTick  the calibration (calibration/calibration.h):
+//                           the screen in Station.Calibration.Screen is
+//                           redrawn (the window paints it after the cycle)
+//                           and the command it names goes to the master;
 //   CommitMeasurementRecords  last: what the cycle logged goes to the result
 //                           writer, and the writer's failures are reported.
 
@@ -31,6 +33,7 @@
 
 #include "link/connections.h"
 #include "link/link_cycle.h"
+#include "platform/language.h"
 #include "run/logger.h"
 #include "station/station.h"
 
@@ -44,6 +47,8 @@ struct CycleInputs {
   // master's model, the parallel count and the step descriptions as they
   // stand when the header is written.
   ResultHeaderInputs Header;
+  // The interface language (ComboBLang): the calibration group's captions.
+  platform::UiLanguage Language = platform::UiLanguage::English;
 };
 
 // What the window does after the cycle.

@@ -4,7 +4,9 @@
 #include <QLineEdit>
 
 #include "app/main_form.h"
+#include "calibration/calibration_form.h"
 #include "charts/charts_form.h"
+#include "platform/language.h"
 #include "run/run_form.h"
 
 station::CycleInputs CycleInputsOf(TMF& MF) {
@@ -15,6 +17,7 @@ station::CycleInputs CycleInputsOf(TMF& MF) {
   }
   in.Recorder = RecorderSettingsOf(MF);
   in.Header = ResultHeaderTextsOf(MF);
+  in.Language = platform::UiLanguageFromSelector(MF.UiLanguage());
   return in;
 }
 
@@ -23,6 +26,7 @@ void ApplyCycleOutputs(TMF& MF, const station::CycleOutputs& out) {
   if (out.ClearObjectName) MF.Edit_ObjName->clear();
   if (out.ResultMemosChanged) SyncResultMemos(MF);
   if (out.AnalysisRedrawMs) ArmAnalysisRedrawTimer(MF, *out.AnalysisRedrawMs);
+  ApplyCalibrationScreen(MF);
 }
 
 void LinkCycle(TMF& MF) {

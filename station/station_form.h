@@ -11,7 +11,7 @@ class TMF;
 station::CycleInputs CycleInputsOf(TMF& MF);
 // What the window does after a cycle: posts its messages, clears the
 // Object's name when asked, brings the result memo views up, arms the
-// analysis chart's redraw.
+// analysis chart's redraw, paints the calibration screen.
 void ApplyCycleOutputs(TMF& MF, const station::CycleOutputs& out);
 
 // One station cycle; Timer_100Hz, every 10 ms. Does nothing inside a

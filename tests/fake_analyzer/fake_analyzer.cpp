@@ -525,6 +525,7 @@ void FakeAnalyzer::StartProgram(const ConfigCommand& c) {
   }
   program_ = c;
   active_ = ActiveStep{};
+  step_ran_ = false;
   program_group_has_steps_ = false;
   for (std::size_t k = 0; k < kStepCount; ++k) {
     const StepRecord& r = c.steps[k];
@@ -548,6 +549,8 @@ void FakeAnalyzer::StartProgram(const ConfigCommand& c) {
 
 void FakeAnalyzer::StartStep(std::size_t k) {
   step_ = static_cast<std::uint8_t>(k);
+  step_cycle_ = cycle_;
+  step_ran_ = true;
   step_time_ = 0;
   active_ = ActiveStep{};
   active_.plan = plans_[k];
@@ -622,6 +625,12 @@ void FakeAnalyzer::EndTableFlags() {
 }
 
 void FakeAnalyzer::EndRun(bool natural) {
+  // A program that ran to its end logs the test end on its last step, in
+  // that step's cycle: the record that closes the last stage and cycle.
+  if (natural && run_ == Run::Program && step_ran_) {
+    cycle_ = step_cycle_;
+    LogRecord(station::ModeTestComplete);
+  }
   EndTableFlags();
   active_.plan.type = 0;
   run_ = Run::None;

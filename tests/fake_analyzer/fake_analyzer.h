@@ -296,6 +296,8 @@ class FakeAnalyzer {
   double log_period_ = 1.0;
   bool instant_check_ = true;
   bool program_group_has_steps_ = false;
+  bool step_ran_ = false;         // a step of the program has started
+  std::uint32_t step_cycle_ = 0;  // the cycle the running (or last) step began in
   ActiveStep active_;
   std::optional<double> set_value_;
   double umin_ = 0, umax_ = 0, ichmax_ = 0, idchmax_ = 0, tmin_ = 0, tmax_ = 0;

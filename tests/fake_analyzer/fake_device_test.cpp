@@ -38,10 +38,12 @@ ConfigValues OneStep(const StepValues& step, std::uint8_t log_code = 6) {
   return values;
 }
 
+// The records a step logged while it ran (the test-end record on the last
+// step left out).
 std::vector<LogRecordFields> RecordsOfStep(const FakeAnalyzer& a, std::uint8_t step) {
   std::vector<LogRecordFields> out;
   for (const auto& r : a.logged_records()) {
-    if (r.step == step) out.push_back(r);
+    if (r.step == step && r.mode != station::ModeTestComplete) out.push_back(r);
   }
   return out;
 }
@@ -480,6 +482,53 @@ struct LimitCase {
   int mode;
   int flag;
 };
+
+// The station closes the last stage and the last cycle of a test on the
+// test-end record, so it carries the last step and that step's cycle.
+TEST(FakeAnalyzerProgram, ANaturalEndLogsATestEndRecordOnTheLastStep) {
+  struct EndCase {
+    std::string name;
+    std::map<std::size_t, StepValues> steps;
+    std::uint32_t cycles;
+    std::uint32_t cycle;  // of the test-end record
+    std::uint8_t step;
+  };
+  const std::vector<EndCase> cases = {
+      {"completion", {{0, Rest(10)}, {3, Rest(10)}, {45, Rest(10)}}, 2, 3, 45},
+      {"program group last", {{3, Rest(10)}, {4, Rest(10)}}, 2, 2, 4},
+      {"preparation only", {{1, Rest(10)}}, 5, 0, 1},
+  };
+  for (const EndCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeAnalyzer a(FastConfig(1000));
+    TestPc pc(a);
+    ConfigValues values;
+    values.cycles = c.cycles;
+    values.log_code = 4;
+    for (const auto& [k, step] : c.steps) values.steps[k] = step;
+    pc.Send(BuildConfigCommand(values));
+    ASSERT_TRUE(pc.RunUntil([&] { return a.mode() == station::ModeIdle && pc.now > 1; }, 20));
+    const auto& rs = a.logged_records();
+    ASSERT_GE(rs.size(), 2u);
+    EXPECT_EQ(rs.back().mode, station::ModeTestComplete);
+    EXPECT_EQ(rs.back().cycle, c.cycle);
+    EXPECT_EQ(rs.back().step, c.step);
+    // The same time as the step's last record, which ended it.
+    EXPECT_EQ(rs.back().time_mantissa, rs[rs.size() - 2].time_mantissa);
+    EXPECT_EQ(rs.back().time_exponent, rs[rs.size() - 2].time_exponent);
+    EXPECT_EQ(std::count_if(rs.begin(), rs.end(), [](const LogRecordFields& r) { return r.mode == 2; }), 1);
+    EXPECT_EQ(pc.records, rs);  // delivered too
+  }
+  // A test stopped by the PC ends without one.
+  FakeAnalyzer a(FastConfig(1000));
+  TestPc pc(a);
+  pc.Send(BuildConfigCommand(OneStep(Rest(3600), 4)));
+  pc.RunFor(0.3);
+  pc.Send(BuildStopCommand());
+  ASSERT_TRUE(pc.RunUntil([&] { return a.mode() == station::ModeIdle; }, 10));
+  ASSERT_FALSE(a.logged_records().empty());
+  EXPECT_EQ(a.logged_records().back().mode, 17);
+}
 
 TEST(FakeAnalyzerProgram, ObjectLimitsRaiseTheirAlarms) {
   const std::vector<LimitCase> cases = {

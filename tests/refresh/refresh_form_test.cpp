@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <chrono>
@@ -26,11 +27,17 @@
 #include "app/palette.h"
 #include "link/link_form.h"
 #include "platform/messages.h"
+#include "refresh/control_panel.h"
 #include "refresh/file_labels.h"
 #include "refresh/form_applier.h"
+#include "refresh/link_panel.h"
+#include "refresh/memory_clock.h"
 #include "refresh/run_parameters.h"
+#include "refresh/state_page.h"
+#include "refresh/status_flags.h"
 #include "refresh/tasks_texts.h"
 #include "refresh/title_captions.h"
+#include "refresh/working_parameters.h"
 #include "station/station_form.h"
 #include "tests/fake_analyzer/fake_server.h"
 #include "tests/program/editor_fixture.h"
@@ -48,6 +55,18 @@ class RefreshFormTest : public ::testing::Test {
   void SetUp() override {
     QApplication::setQuitOnLastWindowClosed(false);
     MF = std::make_unique<TMF>(TMF::Options{&messages});
+    SetComputerAddressLookup(*MF, [] { return std::string(kComputerAddress); });
+  }
+
+  static constexpr const char* kComputerAddress = "192.0.2.1";
+  // Passes until the address lookup, which runs off the pass's thread, has
+  // reached the Settings page.
+  void SettleComputerAddress() {
+    for (int i = 0; i < 500 && !MF->Label_Client_IP->text().endsWith(kComputerAddress); ++i) {
+      Pass();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(MF->Label_Client_IP->text().endsWith(kComputerAddress));
   }
 
   ::StepRowWidgets& Row(int k) { return MF->StepRows[static_cast<std::size_t>(k - 1)]; }
@@ -305,6 +324,7 @@ TEST_F(RefreshFormTest, PassInWhichNothingChangedWritesNoWidgetProperty) {
   LinkMaster();
   MF->EditUObjMx->setText("30");  // a rejected field stays painted
   EXPECT_GT(Pass(), 0);
+  SettleComputerAddress();
   for (platform::UiLanguage lang : {platform::UiLanguage::English, platform::UiLanguage::Russian}) {
     SCOPED_TRACE(lang == platform::UiLanguage::English ? "English" : "Russian");
     SetItemIndexSilently(MF->ComboBLang, lang == platform::UiLanguage::English ? 0 : 1);
@@ -421,6 +441,21 @@ TEST_F(RefreshFormTest, EveryControlTheViewsNameIsOnTheWindow) {
   in.GroupLinked = true;
   in.GroupMode = ModeIdle;
   RunParametersView(in, true, view);
+  LinkState link;
+  link.AnalyzerLinked[0] = 1;
+  link.AnalyzerModel[0] = KvrM1;
+  link.GroupLinked = 1;
+  link.StatusFlags[0][FlagRelayPotential] = 1;
+  for (platform::UiLanguage lang : {platform::UiLanguage::English, platform::UiLanguage::Russian}) {
+    LinkPanelInputs panel;
+    panel.language = lang;
+    LinkPanelView(panel, view);
+    StatePageView(lang, 0, 1, view);
+    StatusFlagsView(link, 0, false, lang, view);
+    WorkingParametersView(link, 0, lang, view);
+    MemoryAndClockView(link, 0, lang, view);
+    ControlPanelView(link, ParallelRunState{}, lang, view);
+  }
   applier.Apply(view);
   EXPECT_TRUE(applier.Unresolved().empty()) << applier.Unresolved().front();
   for (const ControlWrite& w : view.Writes()) {
@@ -433,8 +468,11 @@ TEST_F(RefreshFormTest, EveryControlTheViewsNameIsOnTheWindow) {
     if (w.filter) {
       EXPECT_NE(dynamic_cast<TFileDialog*>(o), nullptr) << w.name;
     }
-    if (w.items) {
+    if (w.items || w.selected) {
       EXPECT_NE(qobject_cast<QComboBox*>(o), nullptr) << w.name;
+    }
+    if (w.position) {
+      EXPECT_NE(qobject_cast<QProgressBar*>(o), nullptr) << w.name;
     }
     if (w.color || w.enabled || w.shown) {
       EXPECT_NE(qobject_cast<QWidget*>(o), nullptr) << w.name;

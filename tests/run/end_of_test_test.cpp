@@ -56,6 +56,40 @@ TEST(EndOfTest, TheNoteGoesToBothMemosAndTheOpenFileThenBothClose) {
   EXPECT_FALSE(runtest::Exists(folder / "cell-STATE.dat"));
 }
 
+// The station closed after Stop and started again: the files are closed
+// until the logger writes to them again, which it may never do (every record
+// left was a repeat). The note still reaches them; the RAW file only while
+// its cycle is recorded.
+TEST(EndOfTest, TheNoteReachesFilesClosedSinceTheirLastLine) {
+  for (const std::uint8_t cycleLogged : {1, 0}) {
+    SCOPED_TRACE(cycleLogged ? "cycle recorded" : "cycle not recorded");
+    TempFolder folder;
+    Bench b;
+    b.StartRun(folder);
+    ASSERT_TRUE(b.Block(1, {Rec(1, 3, 13, 10, 3.7, -1.0), Rec(1, 3, 13, 20, 3.6, -1.0)}));
+    station::RunState& run = b.run;
+    station::CloseResultFiles(run);
+    ASSERT_TRUE(run.Output.Writer.Drain());
+    ASSERT_FALSE(run.Output.RawFile.IsOpen());
+    ASSERT_FALSE(run.Output.ClkFile.IsOpen());
+    run.CycleLogged = cycleLogged;
+    const std::string raw = run.Files.RawFileName;
+    const S rawBefore = runtest::FileLines(raw);
+    const S clkBefore = runtest::FileLines(run.Files.ClkFileName);
+    const std::string note = "Прервано пользователем: 01.02.2024 3:04:05";
+    run.Files.PendingEndNote = note;
+
+    ASSERT_TRUE(station::ObserveMasterFrame(run, kIdle).Ended);
+    ASSERT_TRUE(run.Output.Writer.Drain());
+    S rawAfter = rawBefore;
+    if (cycleLogged) rawAfter.insert(rawAfter.end(), {"", note});
+    EXPECT_EQ(runtest::FileLines(raw), rawAfter);
+    S clkAfter = clkBefore;
+    clkAfter.insert(clkAfter.end(), {"", note});
+    EXPECT_EQ(runtest::FileLines(folder / "cell-CLK.txt"), clkAfter);
+  }
+}
+
 TEST(EndOfTest, ObjectNamesAreClearedOnceAfterActivity) {
   Bench b;
   station::RunState& run = b.run;
@@ -74,14 +108,16 @@ TEST(EndOfTest, ObjectNamesAreClearedOnceAfterActivity) {
 }
 
 TEST(EndOfTest, TheHoldKeepsTheFilesUntilTheMasterLeavesIdle) {
+  TempFolder folder;
   Bench b;
   station::RunState& run = b.run;
-  run.Files.RawFileName = "R-00000001.txt";
+  const std::string raw = folder / "R-00000001.txt";
+  run.Files.RawFileName = raw;
   run.HoldResultFiles = 1;
   run.Files.PendingEndNote = "note";
   EXPECT_FALSE(station::ObserveMasterFrame(run, kIdle).Ended);
   EXPECT_FALSE(station::ObserveMasterFrame(run, kIdle).Ended);
-  EXPECT_EQ(run.Files.RawFileName, "R-00000001.txt");
+  EXPECT_EQ(run.Files.RawFileName, raw);
   EXPECT_EQ(run.Files.PendingEndNote, "note");
   // Test complete: not idle, clears the hold.
   EXPECT_FALSE(station::ObserveMasterFrame(run, kRunning).Ended);
@@ -89,6 +125,9 @@ TEST(EndOfTest, TheHoldKeepsTheFilesUntilTheMasterLeavesIdle) {
   const station::EndOfTestOutcome end = station::ObserveMasterFrame(run, kIdle);
   EXPECT_TRUE(end.Ended);
   EXPECT_TRUE(end.ClearObjectNames) << "the hold counted as activity";
+  // The note makes no file of its own.
+  run.Output.Writer.Drain();
+  EXPECT_FALSE(runtest::Exists(raw));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/text.h"
@@ -191,9 +192,20 @@ TEST(ResultDates, RegionalFormsOfTheClock) {
   t.minute = 4;
   t.second = 5;
   EXPECT_EQ(station::ResultDateTimeText(t, {}), "01.02.2024 15:04:05");
-  EXPECT_EQ(station::ResultDateTimeText(t, {"M/d/yyyy", "h:mm:ss AP"}), "2/1/2024 3:04:05 PM");
-  EXPECT_EQ(station::ResultDateTimeText(t, {"yy-MM-dd", "HH:mm:ss t"}), "24-02-01 15:04:05");
+  EXPECT_EQ(station::ResultDateTimeText(t, {"M/d/yyyy", "h:mm:ss AP", {}}), "2/1/2024 3:04:05 PM");
+  EXPECT_EQ(station::ResultDateTimeText(t, {"yy-MM-dd", "HH:mm:ss t", {}}), "24-02-01 15:04:05");
   EXPECT_EQ(station::FormatDateTimePattern(t, "d 'de' M, h:m a"), "1 de 2, 3:4 pm");
+  // Names of the month and the day of the week, in the computer's language.
+  EXPECT_EQ(station::FormatDateTimePattern(t, "d MMM yyyy"), "1 Feb 2024");
+  EXPECT_EQ(station::FormatDateTimePattern(t, "dddd, MMMM d, yyyy"), "Thursday, February 1, 2024");
+  station::DateTimeNames russian;
+  russian.ShortMonths[1] = "февр.";
+  russian.ShortDays[3] = "чт";
+  EXPECT_EQ(station::FormatDateTimePattern(t, "ddd d MMM yy", russian), "чт 1 февр. 24");
+  for (const auto& [y, m, d, day] : {std::tuple{2000, 1, 1, "Sat"}, std::tuple{2024, 2, 29, "Thu"},
+                                     std::tuple{2024, 3, 4, "Mon"}, std::tuple{2023, 12, 31, "Sun"}}) {
+    EXPECT_EQ(station::FormatDateTimePattern({y, m, d, 0, 0, 0, 0}, "ddd"), day) << y << "-" << m << "-" << d;
+  }
   EXPECT_EQ(station::ClkStartLine("01.02.2024 15:04:05"), "Начало тестирования: 01.02.2024 15:04:05.");
   EXPECT_EQ(station::EndOfTestNote("01.02.2024 15:04:05"), "Прервано пользователем: 01.02.2024 15:04:05");
 }

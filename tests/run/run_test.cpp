@@ -97,8 +97,7 @@ void EndTest(Bench& b) {
 std::string Golden(const std::string& name) { return runtest::ReadBytes(std::string(RUN_GOLDEN_DIR) + "/" + name); }
 
 // An expected file without its last two lines, the empty line and the
-// end-of-test note: a file the logger has not opened since a restart does
-// not get the note.
+// end-of-test note: the files of a run that ended without a Stop.
 std::string WithoutNote(const std::string& bytes) {
   std::size_t end = bytes.size();
   for (int line = 0; line < 2; ++line) end = bytes.rfind("\r\n", end - 3) + 2;
@@ -220,10 +219,9 @@ TEST(WholeRun, TheStationKilledAtAnyBlockLosesNothingAndWritesNothingTwice) {
         ASSERT_TRUE(b.Block(script[i].number, script[i].records));
       }
       EndTest(b);
-      // The note reaches only the files the logger has opened again since
-      // the restart: none when every record after it was a repeat.
-      const bool reopened = k + 1 < script.size() || crash == Crash::LinesOnDisk;
-      ExpectGoldenFiles(folder, 0, reopened);
+      // The note reaches the files also when every record after the restart
+      // was a repeat and the logger never opened them again.
+      ExpectGoldenFiles(folder, 0);
     }
   }
 }

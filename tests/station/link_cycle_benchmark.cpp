@@ -1,16 +1,18 @@
-// The station's time per link cycle with twenty analyzers streaming and the
-// master recording: 20 simulated analyzers on 127.0.0.1 .. 127.0.0.20 port
-// 5003 send a status frame every 10 ms; the master runs a charge of its own
-// and logs a record every 0.05 s (its fastest recording period), which the
-// station cycle (real sockets, all 20 in parallel work, the real logger and
-// result writer) records into RAW and CLK files on the disk of the current
-// folder, synced before each acknowledgement. One cycle every 10 ms of real
-// time. Reports, as median, 99th percentile and maximum, the cycle's CPU
-// time (this thread's user and system time), separately for the cycles that
-// logged records and those that did not, and its wall time, and their share
-// of the 10 ms budget.
+// The station's time per link cycle while the master logs at its fastest
+// recording period with the result files on disk: simulated analyzers on
+// 127.0.0.1 .. 127.0.0.20 port 5003 send a status frame every 10 ms; the
+// master's test is begun by Start (both result file headers, the logger
+// state, the start command) and runs a charge that logs a record every
+// 0.05 s, which the station cycle (real sockets, the real logger and result
+// writer) records into RAW and CLK files on the disk of the current folder,
+// synced before each acknowledgement. With 19 slaves in parallel work
+// unless --master-only. One cycle every 10 ms of real time. Reports, as
+// median, 99th percentile and maximum, the cycle's CPU time (this thread's
+// user and system time), separately also for the cycles that logged records
+// and those that did not, and its wall time, and their share of the 10 ms
+// budget.
 //
-//   link_cycle_benchmark [--cycles 10000] [--fast]
+//   link_cycle_benchmark [--cycles 10000] [--fast] [--master-only]
 //
 // --fast runs the cycles back to back on the simulators' clock instead of
 // real time (the analyzers still send one frame per cycle).
@@ -27,6 +29,7 @@
 #include <vector>
 
 #include "link/protocol.h"
+#include "run/start_stop.h"
 #include "tests/fake_analyzer/fake_server.h"
 #include "tests/support/bench_folder.h"
 #include "tests/station/station_fixture.h"
@@ -56,24 +59,41 @@ struct Figures {
   }
 };
 
+// Start's neighbours in the benchmark: no window, no settings file.
+class BenchStartHost final : public station::ITestRunHost {
+ public:
+  station::ResultHeaderInputs RawHeaderInputs() override { return {}; }
+  void ArmAnalysisRedrawTimer(int) override {}
+  void Report(const std::string& text) override { reports.push_back(text); }
+  void SaveSettings() override {}
+  void RedrawRawChart() override {}
+  void RedrawAnalysisChart() override {}
+  void SetChartObjectNames(const std::string&) override {}
+  std::vector<std::string> reports;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int cycles = 10000;
   bool fast = false;
+  bool masterOnly = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--cycles") == 0 && i + 1 < argc) {
       cycles = std::max(1, std::atoi(argv[++i]));
     } else if (std::strcmp(argv[i], "--fast") == 0) {
       fast = true;
+    } else if (std::strcmp(argv[i], "--master-only") == 0) {
+      masterOnly = true;
     } else {
-      std::fprintf(stderr, "usage: %s [--cycles N] [--fast]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--cycles N] [--fast] [--master-only]\n", argv[0]);
       return 2;
     }
   }
+  const int analyzers = masterOnly ? 1 : kAnalyzerCount;
 
   fake::FakeAnalyzerServer server(fake::kAnalyzerPort);
-  for (int n = 1; n <= kAnalyzerCount; ++n) {
+  for (int n = 1; n <= analyzers; ++n) {
     fake::FakeAnalyzerConfig config;
     config.frame_interval_s = 0.01;
     config.keep_history = false;
@@ -120,29 +140,35 @@ int main(int argc, char** argv) {
     }
   };
 
-  // The master alone first: linked, then its charge started with the
-  // fastest recording period and the result files begun.
+  // The master alone first: linked and idle, then its test begun by Start:
+  // a charge with the fastest recording period, both result files begun.
   station::ConnectAnalyzer(s.Link, b.Sockets(), 0, "127.0.0.1");
-  for (int i = 0; i < 300 && s.Link.AnalyzerModel[0] != station::KvrM1; ++i) cycle(false);
+  for (int i = 0; i < 300 && (s.Link.GroupLinked != 1 || s.Link.GroupMode != station::ModeIdle); ++i) cycle(false);
   s.Program.StepType[0] = station::StepChargeCC;
   s.Program.StepSetpoint[0] = 1.0;
   s.Program.StepEndValue[0] = 4.2;
   s.Program.StepDuration[0] = 3600;
   s.Program.StepDescription[0] = " 1. Charge CC 1 A";
-  if (!b.StartRecording(folder.path(), disk.Sync())) {
-    std::fprintf(stderr, "the result files could not be begun\n");
+  s.Run.Output.Writer.SetDataSync(disk.Sync());
+  s.Run.FirstRefreshDone = 1;
+  s.Run.PresetCycles = 1;
+  s.Run.Files.RawFileName = folder.path() + "/cell-00000000.txt";  // as the result file choice leaves it
+  station::StartInputs start;
+  start.Parameters.ProgramValid = true;
+  start.Parameters.RawPeriodCode = 0;  // every record: one each 0.05 s
+  start.ChosenFileName = folder.path() + "/cell.txt";
+  start.Header = b.in.Header;
+  BenchStartHost host;
+  station::TestRunContext context{s.Run, s.Link, s.Program, s.Tables, b.in.Recorder, host, b.Sockets()};
+  if (station::StartTest(context, start) != station::StartOutcome::Started || !host.reports.empty()) {
+    std::fprintf(stderr, "the test could not be started\n");
     return 1;
   }
-  station::ConfigArgs start;
-  start.Action = station::ActionStart;
-  start.Cycles = 1;
-  start.LogCode = 0;
-  station::SendConfigCommand(s.Link, start, station::StepRecordSources{s.Program}, b.Sockets());
 
-  // Then the 19 slaves in parallel work, until every analyzer is linked,
-  // and half a second more.
-  b.in.Link.CheckB_Prll = true;
-  for (int n = 1; n < kAnalyzerCount; ++n) {
+  // Then the slaves in parallel work, until every analyzer is linked, and
+  // half a second more.
+  b.in.Link.CheckB_Prll = !masterOnly;
+  for (int n = 1; n < analyzers; ++n) {
     b.in.Link.CheckB_IP[static_cast<std::size_t>(n)] = true;
     station::ConnectAnalyzer(s.Link, b.Sockets(), n, "127.0.0." + std::to_string(n + 1));
   }
@@ -170,8 +196,8 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  std::printf("link cycles: %d (%s), 20 analyzers, %.2f replies per cycle, %lld result lines, %d syncs\n", cycles,
-              fast ? "back to back" : "10 ms real time", static_cast<double>(replies) / cycles,
+  std::printf("link cycles: %d (%s), %d analyzers, %.2f replies per cycle, %lld result lines, %d syncs\n", cycles,
+              fast ? "back to back" : "10 ms real time", analyzers, static_cast<double>(replies) / cycles,
               static_cast<long long>(s.Run.MemoRwRz0.Count() - linesBefore), disk.Syncs() - syncsBefore);
   cpu.Print("CPU");
   cpuLogging.Print("CPU of the cycles that logged");

@@ -18,7 +18,9 @@
 #include <thread>
 #include <vector>
 
+#include "calibration/calibration.h"
 #include "link/protocol.h"
+#include "platform/language.h"
 #include "platform/text_files.h"
 #include "tests/fake_analyzer/fake_server.h"
 #include "tests/fake_analyzer/fake_wire.h"
@@ -143,22 +145,73 @@ TEST(StationCycle, AResultFolderThatIsNotThereIsPostedOnceAndNothingIsAcknowledg
   EXPECT_EQ(s.b.posted, std::vector<std::string>{"  The RAW file of the measurement results could not be prepared!"});
 }
 
-TEST(StationCycle, TheEndOfATestClearsTheChartsNamesAndAsksTheWindowToClearTheObjectName) {
+TEST(StationCycle, TheEndOfATestClearsTheChartsNamesAndTheTablesFlagAndAsksTheWindowToClearTheObjectName) {
   runtest::TempFolder folder;
   Scripted s(folder / "cell-00000001.txt");
   station::Station& st = s.b.station;
   st.Charts.PrevRawFile = folder / "cell-00000000.txt";
   st.Charts.RawChartObjectName = "Cell 7";
   st.Charts.AnalysisObjectName = "Cell 7";
+  st.Tables.ProgramUsesTables = 1;  // as Start left it for a program with a table step
   s.Master(10);  // running
   EXPECT_FALSE(s.b.Cycle().ClearObjectName);
   EXPECT_EQ(st.Run.Files.RawFileName, folder / "cell-00000001.txt");
+  EXPECT_EQ(st.Tables.ProgramUsesTables, 1);
   s.Master(station::ModeIdle);
   EXPECT_TRUE(s.b.Cycle().ClearObjectName);
   EXPECT_EQ(st.Run.Files.RawFileName, "");
+  EXPECT_EQ(st.Tables.ProgramUsesTables, 0);
   EXPECT_EQ(st.Charts.PrevRawFile, "");
   EXPECT_EQ(st.Charts.RawChartObjectName, "");
   EXPECT_EQ(st.Charts.AnalysisObjectName, "");
+}
+
+// The calibration's tick runs in every cycle, with the interface language of
+// the snapshot; its command goes to the master through the configuration
+// command, carrying the station's program like every configuration command,
+// until the master reports the step.
+TEST(StationCycle, TheCalibrationTickSendsItsStepToTheMasterUntilTheMasterReportsIt) {
+  StationBench b(std::make_unique<ScriptedSockets>());
+  auto& sockets = b.SocketsAs<ScriptedSockets>();
+  station::Station& st = b.station;
+  st.Program.StepType[0] = 1;
+  b.in.Language = platform::UiLanguage::Russian;
+  std::int64_t clock = 0;
+  auto master = [&](std::uint8_t mode) { sockets.Queue(0, FrameBytes(station::KvrM1, ++clock, mode)); };
+  // The configuration commands sent to the master in one cycle.
+  auto cycle = [&](std::uint8_t mode) {
+    sockets.sent.clear();
+    master(mode);
+    b.Cycle();
+    std::vector<Bytes> configs;
+    for (const auto& s : sockets.sent) {
+      if (s.n == 0 && s.bytes.size() == station::kConfigCommandSize) configs.push_back(s.bytes);
+    }
+    return configs;
+  };
+
+  EXPECT_TRUE(cycle(station::ModeIdle).empty());
+  EXPECT_EQ(st.Calibration.Screen.GroupBoxCl.text, " Калибровка Прибора ");
+  EXPECT_TRUE(st.Calibration.Screen.ButtonClStart.enabled);
+  ASSERT_TRUE(station::ButtonClStartClick(st.Calibration, "7314").has_value());
+
+  // The master has not taken the step yet: the tick sends it again.
+  const auto resent = cycle(station::ModeIdle);
+  ASSERT_EQ(resent.size(), 1u);
+  EXPECT_EQ(resent[0][2], station::ActionCalibrate);
+  EXPECT_EQ(resent[0][9], 130);
+  EXPECT_EQ(station::GetLE16(resent[0].data() + 10), 0);
+  EXPECT_EQ(resent[0][24], 1) << "the step records of the station's program";
+  EXPECT_TRUE(cycle(130).empty());
+  EXPECT_EQ(st.Calibration.Screen.ButtonClAbort.text, "Прервать");
+
+  // Abort: the master still in the step gets the stop from the tick.
+  ASSERT_TRUE(station::ButtonClAbortClick(st.Calibration).has_value());
+  const auto stops = cycle(130);
+  ASSERT_EQ(stops.size(), 1u);
+  EXPECT_EQ(stops[0][2], station::ActionStop);
+  EXPECT_EQ(stops[0][9], 0);
+  EXPECT_TRUE(cycle(station::ModeIdle).empty());
 }
 
 // ---- End to end ------------------------------------------------------------------------------

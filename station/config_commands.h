@@ -1,0 +1,26 @@
+#pragma once
+// Configuration commands sent from the station's state: what their step
+// record area is encoded from, and the calibration's commands to the
+// master.
+//
+// Qt-free.
+
+#include "calibration/calibration.h"
+#include "link/link_ports.h"
+#include "link/protocol.h"
+#include "station/station.h"
+
+namespace station {
+
+// What the 48 step records of every configuration command (Start, Stop,
+// calibration) are encoded from: the compiled program, the Object's voltage
+// limits UMin and UMax as the refresh last parsed them, and the scaled
+// extents of the three profile tables. The result refers to the station's
+// program; use it while the station is unchanged.
+StepRecordSources ConfigStepRecordSources(const Station& station);
+
+// Sends a calibration command to the master through the link's
+// configuration command.
+void SendCalibrationCommand(Station& station, const CalibrationCommand& command, IAnalyzerSender& sender);
+
+}  // namespace station

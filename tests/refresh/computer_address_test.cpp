@@ -1,0 +1,128 @@
+// The computer's own address for the Settings page: the rules from the host
+// name, and the lookups behind the caption, which run on threads of their
+// own so that a slow name service never holds up the caller.
+
+#include "refresh/computer_address.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+namespace station {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+TEST(ComputerAddressText, FromTheHostName) {
+  const auto resolve = [](const std::string& name) -> std::optional<std::string> {
+    if (name == "station-pc") return "192.168.7.21";
+    return std::nullopt;
+  };
+  const struct {
+    std::optional<std::string> name;
+    const char* address;
+  } cases[] = {
+      {std::nullopt, "0.0.0.0"},
+      {"", "0.0.0.0"},
+      {"station-pc", "192.168.7.21"},
+      {"unknown-pc", ""},
+      // A name that begins with a digit is never looked up.
+      {"10.0.0.5", "10.0.0.5"},
+      {"1station", ""},
+      {"192.168.1", ""},
+      {"192.168.1.256", ""},
+      {"192.168.1.5 ", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ComputerAddressText(c.name, resolve), c.address) << c.name.value_or("<none>");
+}
+
+// A lookup that counts its calls and sleeps; what it shares with the test
+// outlives both, since a lookup thread is never waited for.
+struct Lookups {
+  std::atomic<int> started{0};
+  std::atomic<int> finished{0};
+};
+
+ComputerAddress::Lookup Slow(std::shared_ptr<Lookups> counts, std::string address, std::chrono::milliseconds sleep) {
+  return [counts, address, sleep] {
+    ++counts->started;
+    std::this_thread::sleep_for(sleep);
+    ++counts->finished;
+    return address;
+  };
+}
+
+// Calls Current() until it gives `address` (at most 5 s).
+bool Reaches(ComputerAddress& cache, const std::string& address) {
+  const auto end = Clock::now() + 5s;
+  while (Clock::now() < end) {
+    if (cache.Current() == address) return true;
+    std::this_thread::sleep_for(2ms);
+  }
+  return false;
+}
+
+void WaitFinished(const Lookups& counts, int n) {
+  const auto end = Clock::now() + 5s;
+  while (counts.finished < n && Clock::now() < end) std::this_thread::sleep_for(2ms);
+}
+
+TEST(ComputerAddress, NeverWaitsForASlowLookup) {
+  auto counts = std::make_shared<Lookups>();
+  ComputerAddress cache(Slow(counts, "10.1.2.3", 300ms), 1h);
+  const auto before = Clock::now();
+  EXPECT_EQ(cache.Current(), "");
+  for (int i = 0; i < 50; ++i) cache.Current();
+  EXPECT_LT(Clock::now() - before, 100ms);
+  EXPECT_TRUE(Reaches(cache, "10.1.2.3"));
+  // One lookup for all those calls: none starts while one runs, and the
+  // next waits for the interval.
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(cache.Current(), "10.1.2.3");
+  EXPECT_EQ(counts->started, 1);
+}
+
+TEST(ComputerAddress, LooksUpAgainOnceTheIntervalHasPassed) {
+  auto counts = std::make_shared<Lookups>();
+  ComputerAddress cache(Slow(counts, "10.1.2.3", 0ms), 0s);
+  EXPECT_TRUE(Reaches(cache, "10.1.2.3"));
+  WaitFinished(*counts, 1);
+  cache.Current();
+  WaitFinished(*counts, 2);
+  EXPECT_GE(counts->started, 2);
+}
+
+TEST(ComputerAddress, AnotherLookupDropsWhatTheOldOneStillFinds) {
+  auto old = std::make_shared<Lookups>();
+  auto now = std::make_shared<Lookups>();
+  ComputerAddress cache(Slow(old, "10.0.0.1", 200ms), 1h);
+  cache.Current();
+  cache.SetLookup(Slow(now, "10.0.0.2", 0ms));
+  EXPECT_TRUE(Reaches(cache, "10.0.0.2"));
+  WaitFinished(*old, 1);
+  EXPECT_EQ(cache.Current(), "10.0.0.2");
+}
+
+TEST(ComputerAddress, ALookupThatFailsKeepsTheLastAddress) {
+  auto counts = std::make_shared<Lookups>();
+  ComputerAddress cache(Slow(counts, "10.0.0.9", 0ms), 0s);
+  EXPECT_TRUE(Reaches(cache, "10.0.0.9"));
+  auto failures = std::make_shared<std::atomic<int>>(0);
+  cache.SetLookup([failures]() -> std::string {
+    ++*failures;
+    throw std::runtime_error("name service gone");
+  });
+  const auto end = Clock::now() + 5s;
+  while (*failures < 3 && Clock::now() < end) {
+    EXPECT_EQ(cache.Current(), "10.0.0.9");
+    std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_GE(*failures, 3);
+}
+
+}  // namespace
+}  // namespace station
