@@ -27,6 +27,7 @@
 #include "app/palette.h"
 #include "link/link_form.h"
 #include "platform/messages.h"
+#include "refresh/charts_view.h"
 #include "refresh/control_panel.h"
 #include "refresh/file_labels.h"
 #include "refresh/form_applier.h"
@@ -359,8 +360,8 @@ TEST_F(RefreshFormTest, ListsKeepTheOperatorsSelectionAndRunNoHandler) {
     QObject::connect(combo, &QComboBox::activated, [&] { ++activations; });
     QObject::connect(combo, &QComboBox::currentIndexChanged, [&] { ++indexChanges; });
   }
-  // The -dU unit reads "В" / "мВ" until the first English pass.
-  EXPECT_EQ(MF->ComboBdU->itemText(1), QString::fromUtf8("мВ"));
+  // The -dU unit reads "В" / "мВ" at design; an English pass renames it.
+  MF->ComboBdU->setItemText(1, QString::fromUtf8("мВ"));
   Pass();
   EXPECT_EQ(MF->ComboBdU->itemText(1), "mV");
   EXPECT_EQ(MF->ComboBdU->currentIndex(), 1);
@@ -385,7 +386,10 @@ TEST_F(RefreshFormTest, ListsKeepTheOperatorsSelectionAndRunNoHandler) {
 
 TEST_F(RefreshFormTest, APassStartedInsideAPassDoesNothing) {
   // A widget signal that the pass itself sets off (the current item of
-  // ComboBdU is renamed by the first English pass) starts a pass.
+  // ComboBdU, back at its design text, is renamed by an English pass)
+  // starts a pass. The pass at start-up is taken back as not done.
+  MF->ComboBdU->setItemText(1, QString::fromUtf8("мВ"));
+  MF->Station.Run.FirstRefreshDone = 0;
   int nested = 0;
   std::uint8_t firstRefreshSeenInside = 2;
   QObject::connect(MF->ComboBdU, &QComboBox::currentTextChanged, [&] {
@@ -455,6 +459,16 @@ TEST_F(RefreshFormTest, EveryControlTheViewsNameIsOnTheWindow) {
     WorkingParametersView(link, 0, lang, view);
     MemoryAndClockView(link, 0, lang, view);
     ControlPanelView(link, ParallelRunState{}, lang, view);
+    GraphsPageInputs graphs;
+    graphs.language = lang;
+    graphs.timeFormatText = "s";
+    GraphsAndResultsView(graphs, view);
+    AnalysisPageInputs analysis;
+    analysis.language = lang;
+    AnalysisPageView(analysis, view);
+    AnalysisAxesInputs axes;
+    axes.language = lang;
+    AnalysisChartAxesView(axes, view);
   }
   applier.Apply(view);
   EXPECT_TRUE(applier.Unresolved().empty()) << applier.Unresolved().front();
