@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QStringList>
@@ -118,6 +119,15 @@ bool KeyFilterHost::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QString BoundKeyFilterName(const QLineEdit* edit) { return edit->property(kKeyFilterProperty).toString(); }
+
+void ShowLines(QPlainTextEdit* memo, const std::vector<std::string>& lines) {
+  QString text;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) text += QLatin1Char('\n');
+    text += QString::fromStdString(lines[i]);
+  }
+  memo->setPlainText(text);
+}
 
 QTimer& FollowUpTimer(QObject& window, const char* name, const std::function<void()>& work) {
   const QString objectName = QString::fromLatin1(name);

@@ -19,6 +19,7 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QPlainTextEdit;
 class QRadioButton;
 class QTabWidget;
 class QTimer;
@@ -112,6 +113,10 @@ class KeyFilterHost : public QObject {
 
 // The name of the key filter bound to an edit ("" for none).
 QString BoundKeyFilterName(const QLineEdit* edit);
+
+// Shows a line list (UTF-8 lines) in a read-only memo, replacing what it
+// showed; the list stays the store.
+void ShowLines(QPlainTextEdit* memo, const std::vector<std::string>& lines);
 
 // The single-shot timer, a child of the window under this name, that runs
 // `work` when it fires: how a long piece of work on the window's thread goes

@@ -51,7 +51,7 @@ using Lines = std::vector<std::string>;
 class ViewerFormTest : public windowtest::WindowTest {
  protected:
   void SetUp() override {
-    WindowTest::SetUp();
+    windowtest::WindowTest::SetUp();
     folder = fs::path(dir.path().toStdString()) / "results";
     fs::create_directories(folder);
     for (const char* cycle : {"00000000", "00000001", "00000003", "00000004"}) {
@@ -299,8 +299,7 @@ TEST_F(ViewerFormTest, StartUpRestoresTheRecordedCycleWithTheOneBefore) {
   MF->Station.Run.Files.RawFileName = File(1);
   SaveSettingsFile(*MF);
   MF.reset();
-  MF = std::make_unique<TMF>(TMF::Options{&messages});
-  MF->Timer_100Hz->stop();
+  MF = NewWindow();
   EXPECT_TRUE(messages.entries.empty());
   const station::RunState& run = MF->Station.Run;
   EXPECT_EQ(run.RawMemoCycle, 1);
