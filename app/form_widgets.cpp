@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTabWidget>
+#include <QTimer>
 
 TPanel::TPanel(QWidget* parent) : QFrame(parent) {
   setAutoFillBackground(true);
@@ -126,6 +127,17 @@ void ShowLines(QPlainTextEdit* memo, const std::vector<std::string>& lines) {
     text += QString::fromStdString(lines[i]);
   }
   memo->setPlainText(text);
+}
+
+QTimer& FollowUpTimer(QObject& window, const char* name, const std::function<void()>& work) {
+  const QString objectName = QString::fromLatin1(name);
+  if (auto* found = window.findChild<QTimer*>(objectName, Qt::FindDirectChildrenOnly)) return *found;
+  auto* timer = new QTimer(&window);
+  timer->setObjectName(objectName);
+  timer->setSingleShot(true);
+  timer->setInterval(0);
+  QObject::connect(timer, &QTimer::timeout, &window, work);
+  return *timer;
 }
 
 void ApplyStationLook() {

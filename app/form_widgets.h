@@ -22,6 +22,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
 class QTabWidget;
+class QTimer;
 class QWidget;
 
 // A panel: a plain filled rectangle (colour swatch, link status) that reports
@@ -116,6 +117,13 @@ QString BoundKeyFilterName(const QLineEdit* edit);
 // Shows a line list (UTF-8 lines) in a read-only memo, replacing what it
 // showed; the list stays the store.
 void ShowLines(QPlainTextEdit* memo, const std::vector<std::string>& lines);
+
+// The single-shot timer, a child of the window under this name, that runs
+// `work` when it fires: how a long piece of work on the window's thread goes
+// on in parts once the event loop has run. Made by the first call with a
+// name (its interval 0), found by the later ones; it lives as long as the
+// window.
+QTimer& FollowUpTimer(QObject& window, const char* name, const std::function<void()>& work);
 
 // The look of the station: Fusion style and one font, so that the geometry
 // and the tests do not depend on the desktop.

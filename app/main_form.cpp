@@ -85,15 +85,17 @@ void TMF::RestoreResultMemos() {
   if (!run.Files.RawFileName.empty()) {
     station::ReloadResultMemo(station::ResultMemo::Raw, run.Files.RawFileName, run.MemoRwRz0, UiLanguage(),
                               Messages());
-    ShowLines(MemoRwRz0, run.MemoRwRz0.Lines());
+    ++run.MemoRwRz0Generation;
+    // The cycle of the lines restored, and the file of the cycle before it.
     run.RawMemoCycle = DetectRawMemoCycle(*this);
     LoadPreviousRawCycle(*this, false);
   }
   if (!run.Files.ClkFileName.empty()) {
     station::ReloadResultMemo(station::ResultMemo::Clk, run.Files.ClkFileName, run.Memo_Ch1ClkRz, UiLanguage(),
                               Messages());
-    ShowLines(Memo_Ch1ClkRz, run.Memo_Ch1ClkRz.Lines());
+    ++run.ClkMemoGeneration;
   }
+  SyncResultMemos(*this);
 }
 
 // ---- Window size and position -------------------------------------------------

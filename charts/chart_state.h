@@ -1,9 +1,9 @@
 #pragma once
 // The state of the charts: the settings kept between runs (the colours of
-// both charts and the previous-cycle RAW file shown in the raw chart), the
-// scale ranges of both charts, the file and cycle the result viewer shows,
-// the raw chart's redraw throttle and the lines it has read, and the
-// analysis chart's deferred redraw.
+// both charts), the scale ranges of both charts, the result viewer (the file
+// and cycle it shows, the previous-cycle file beside it), the raw chart's
+// redraw throttle and the lines it has read, and the analysis chart's
+// deferred redraw.
 
 #include <array>
 #include <cstdint>
@@ -52,6 +52,18 @@ using AnalysisChartRangeRows = std::array<AnalysisRange, kAnalysisRangeCount>;
 // Periodic raw chart redraws wait this many ticks of ChrtRwTmr (100 ms).
 inline constexpr std::int32_t kRawRedrawThrottleTicks = 5;
 
+// The result viewer: the RAW result file of an earlier test it shows, that
+// file's cycle, and the file of the cycle before it, last loaded (or tried)
+// into the previous-cycle lines. The memos and their cycle numbers are the
+// run's (RunState), shared with the logger, which owns them while a result
+// file is chosen.
+struct ResultViewerState {
+  std::string ViewedRawFile;         // "" when none; not stored
+  std::int32_t ViewedRawCycle = -1;  // -1 when none; not stored
+  std::string PrevRawFile;           // "" when none; kept in the settings file
+  friend bool operator==(const ResultViewerState&, const ResultViewerState&) = default;
+};
+
 struct ChartState {
   // Colour integers, red in the low byte: green, red, dark green, blue,
   // yellow, black, grey, fuchsia, then a black field and a dark grey grid.
@@ -61,7 +73,6 @@ struct ChartState {
       platform::Color{0},     platform::Color{4210752}};
   std::array<platform::Color, kAnalysisChartColorCount> AnalysisChartColors = {
       platform::Color{65280}, platform::Color{255}, platform::Color{0}, platform::Color{4210752}};
-  std::string PrevRawFile;  // "" when none
   // The object names in the titles of the raw and the analysis chart; not
   // stored.
   std::string RawChartObjectName;
@@ -75,10 +86,7 @@ struct ChartState {
   // The vertical ranges of the analysis chart, parsed from its scale edits
   // by every refresh pass; (0, 1) until the first pass.
   AnalysisChartRangeRows AnalysisChartRanges = {{{0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}}};
-  // The RAW result file open in the result viewer ("" none) and the cycle
-  // it shows (-1 none); not stored.
-  std::string ViewedRawFile;
-  std::int32_t ViewedRawCycle = -1;
+  ResultViewerState Viewer;
   // Ticks of ChrtRwTmr left before a refresh pass may redraw the raw chart.
   std::int32_t RawRedrawThrottle = 0;
   // The lines of MemoRwRz0 and MemoRwRz1 read by the last raw chart redraw,

@@ -22,8 +22,10 @@
 #include "charts/analysis_chart.h"
 #include "charts/chart_applier_form.h"
 #include "charts/raw_chart.h"
+#include "charts/result_viewer.h"
 #include "platform/messages.h"
 #include "refresh/refresh_form.h"
+#include "run/run_form.h"
 #include "settings/settings_form.h"
 
 namespace {
@@ -35,26 +37,8 @@ using station::AnalysisParam;
 constexpr qint64 kReadSliceMs = 4;
 constexpr std::size_t kReadPartLines = 4096;
 
-// What the raw chart keeps on the window: the timer that goes on reading a
-// long cycle once the event loop has run. A child of the main window, so
-// that it lives exactly as long as the form.
-class RawRedrawHost final : public QObject {
- public:
-  explicit RawRedrawHost(TMF& MF) : QObject(&MF) {
-    setObjectName(kName);
-    more.setSingleShot(true);
-    more.setInterval(0);
-    QObject::connect(&more, &QTimer::timeout, this, [&MF] { RedrawRawChart(MF); });
-  }
-  static constexpr const char* kName = "RawRedrawHost";
-  QTimer more;
-};
-
-RawRedrawHost& RawHostOf(TMF& MF) {
-  QObject* found = MF.findChild<QObject*>(QString::fromLatin1(RawRedrawHost::kName), Qt::FindDirectChildrenOnly);
-  if (auto* host = dynamic_cast<RawRedrawHost*>(found)) return *host;
-  return *new RawRedrawHost(MF);
-}
+// The timer that goes on reading a long cycle once the event loop has run.
+QTimer& RawRedrawTimer(TMF& MF) { return FollowUpTimer(MF, "RawRedrawTimer", [&MF] { RedrawRawChart(MF); }); }
 
 platform::UiLanguage LanguageOf(const TMF& MF) { return platform::UiLanguageFromSelector(MF.UiLanguage()); }
 
@@ -142,21 +126,21 @@ std::optional<AnalysisParam> RightAnalysisParam(TMF& MF) {
 
 void RedrawRawChart(TMF& MF) {
   station::ChartState& charts = MF.Station.Charts;
-  RawRedrawHost& host = RawHostOf(MF);
+  QTimer& more = RawRedrawTimer(MF);
   const station::RawChartInputs in = RawChartInputsOf(MF);
   QElapsedTimer slice;
   slice.start();
   while (!station::AdvanceRawChart(charts, in, kReadPartLines)) {
     if (slice.elapsed() >= kReadSliceMs) {
-      host.more.start();
+      more.start();
       return;
     }
   }
-  host.more.stop();
+  more.stop();
   ApplyRawChart(MF, station::BuildRawChart(charts, in));
 }
 
-bool RawChartRedrawPending(TMF& MF) { return RawHostOf(MF).more.isActive(); }
+bool RawChartRedrawPending(TMF& MF) { return RawRedrawTimer(MF).isActive(); }
 
 void RefreshRawChartIfVisible(TMF& MF) {
   if (station::RawChartRedrawDue(MF.Station.Charts, MF.PageControl->currentWidget() == MF.TabSheetCharts)) {
@@ -287,16 +271,73 @@ void ButtonChrtCkBmpClick(TMF& MF) { SaveChartImage(MF, MF.ChrtCk, RunFileDialog
 
 // ---- The result viewer ----------------------------------------------------------------------
 
-std::int32_t DetectRawMemoCycle(TMF&) { return -1; }
-bool LoadPreviousRawCycle(TMF&, bool) { return false; }
-void Button_ChrtClrClick(TMF&) {}
-void ButtonRAWOpnClick(TMF&) {}
-void ButtonRawViewM1000Click(TMF&) {}
-void ButtonRawViewM100Click(TMF&) {}
-void ButtonRawViewM10Click(TMF&) {}
-void ButtonRawViewM1Click(TMF&) {}
-void ButtonRawViewP1Click(TMF&) {}
-void ButtonRawViewP10Click(TMF&) {}
-void ButtonRawViewP100Click(TMF&) {}
-void ButtonRawViewP1000Click(TMF&) {}
-void BClkRzOpnClick(TMF&) {}
+namespace {
+
+// The viewer's operations on the station, reading the files on disk.
+struct FormViewer {
+  explicit FormViewer(TMF& MF) : viewer{MF.Station.Run, MF.Station.Charts, disk} {}
+  station::DiskResultFiles disk;
+  station::ResultViewer viewer;
+};
+
+// What the window does after an operation: the memo views follow their
+// lines, the charts are redrawn, then the message is shown (its box keeps
+// the timers running on data already consistent).
+void ApplyViewerOutcome(TMF& MF, const station::ViewerOutcome& out) {
+  if (out.rawMemosChanged || out.clkMemoChanged) SyncResultMemos(MF);
+  if (out.redrawRawChart) RedrawRawChart(MF);
+  if (out.redrawAnalysisChart) RedrawAnalysisChart(MF);
+  if (out.message) platform::ShowInLanguage(MF.Messages(), MF.UiLanguage(), out.message->en, out.message->ru);
+}
+
+// The file chosen in an open dialog; none when it was cancelled.
+std::optional<std::string> ChosenFile(TMF& MF, TFileDialog& dialog, const FileDialogRunner& runDialog) {
+  if (!runDialog(dialog, &MF)) return std::nullopt;
+  return dialog.FileName.toStdString();
+}
+
+void StepRawView(TMF& MF, std::int32_t step) {
+  FormViewer v(MF);
+  ApplyViewerOutcome(MF, station::StepRawViewCycle(v.viewer, step));
+}
+
+}  // namespace
+
+std::int32_t DetectRawMemoCycle(TMF& MF) { return station::DetectRawMemoCycle(MF.Station.Run.MemoRwRz0.Lines()); }
+
+bool LoadPreviousRawCycle(TMF& MF, bool fromViewer) {
+  FormViewer v(MF);
+  return station::LoadPreviousRawCycle(v.viewer, fromViewer);
+}
+
+void Button_ChrtClrClick(TMF& MF) {
+  const station::LinkState& link = MF.Station.Link;
+  FormViewer v(MF);
+  ApplyViewerOutcome(MF, station::ClearRawChart(v.viewer, link.GroupLinked != 0 && link.GroupMode == station::ModeIdle));
+}
+
+void OpenRawResults(TMF& MF, const FileDialogRunner& runDialog) {
+  // Refused while a result file is chosen, before the dialog shows.
+  if (!MF.Station.Run.Files.RawFileName.empty()) return;
+  const std::optional<std::string> chosen = ChosenFile(MF, *MF.OpenDialogRawRz, runDialog);
+  FormViewer v(MF);
+  ApplyViewerOutcome(MF, station::OpenRawResultFile(v.viewer, chosen));
+}
+
+void OpenClkResults(TMF& MF, const FileDialogRunner& runDialog) {
+  if (!MF.Station.Run.Files.RawFileName.empty()) return;
+  const std::optional<std::string> chosen = ChosenFile(MF, *MF.OpenDialogClkRz, runDialog);
+  FormViewer v(MF);
+  ApplyViewerOutcome(MF, station::OpenClkResultFile(v.viewer, chosen));
+}
+
+void ButtonRAWOpnClick(TMF& MF) { OpenRawResults(MF, RunFileDialog); }
+void ButtonRawViewM1000Click(TMF& MF) { StepRawView(MF, -1000); }
+void ButtonRawViewM100Click(TMF& MF) { StepRawView(MF, -100); }
+void ButtonRawViewM10Click(TMF& MF) { StepRawView(MF, -10); }
+void ButtonRawViewM1Click(TMF& MF) { StepRawView(MF, -1); }
+void ButtonRawViewP1Click(TMF& MF) { StepRawView(MF, 1); }
+void ButtonRawViewP10Click(TMF& MF) { StepRawView(MF, 10); }
+void ButtonRawViewP100Click(TMF& MF) { StepRawView(MF, 100); }
+void ButtonRawViewP1000Click(TMF& MF) { StepRawView(MF, 1000); }
+void BClkRzOpnClick(TMF& MF) { OpenClkResults(MF, RunFileDialog); }

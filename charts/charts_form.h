@@ -29,9 +29,11 @@ void RedrawAnalysisChart(TMF& MF);
 void RefreshRawChartIfVisible(TMF& MF);
 // Arms the one-shot analysis chart redraw (ChrtCkTmr) after a cycle summary.
 void ArmAnalysisRedrawTimer(TMF& MF, int intervalMs);
-// The cycle whose lines MemoRwRz0 holds, or -1.
+// The cycle whose lines MemoRwRz0 holds, or -1 (charts/result_viewer.h).
 std::int32_t DetectRawMemoCycle(TMF& MF);
-// Loads the previous cycle's RAW file into the previous-cycle lines.
+// Loads the file of the cycle before RawMemoCycle into MemoRwRz1, its path
+// derived from the viewed file (fromViewer) or from the result file being
+// recorded (the start-up); true when it holds that cycle.
 bool LoadPreviousRawCycle(TMF& MF, bool fromViewer);
 
 // The quantity of the checked radio button of the Analysis page's left and
@@ -108,7 +110,9 @@ void ChooseChartColor(TMF& MF, station::ColorPanel panel, const ColorDialogRunne
 // written.
 void SaveChartImage(TMF& MF, QChartView* chart, const FileDialogRunner& runDialog);
 
-// Result viewer and the Clear button.
+// Result viewer and the Clear button (charts/result_viewer.h). The open
+// buttons and the paging buttons do nothing while a result file is chosen
+// for recording.
 void Button_ChrtClrClick(TMF& MF);
 void ButtonRAWOpnClick(TMF& MF);
 void ButtonRawViewM1000Click(TMF& MF);
@@ -120,3 +124,9 @@ void ButtonRawViewP10Click(TMF& MF);
 void ButtonRawViewP100Click(TMF& MF);
 void ButtonRawViewP1000Click(TMF& MF);
 void BClkRzOpnClick(TMF& MF);
+// What the two open buttons do, with the dialog run by the given runner
+// (the handlers above run the form's dialogs): the file chosen in
+// OpenDialogRawRz (OpenDialogClkRz) opened in the viewer, the memo views,
+// the charts and the messages following.
+void OpenRawResults(TMF& MF, const FileDialogRunner& runDialog);
+void OpenClkResults(TMF& MF, const FileDialogRunner& runDialog);

@@ -1,34 +1,69 @@
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <string_view>
+#include <utility>
 
 namespace platform {
 
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::size_t maxBytes) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
+  // Read straight into a buffer of the file's size (a file that grows
+  // meanwhile is read on to its end).
+  struct stat info {};
+  std::size_t expected = 0;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    expected = std::min(static_cast<std::size_t>(info.st_size), maxBytes);
+  }
   std::string data;
-  char buf[65536];
+  data.resize(std::max<std::size_t>(expected + 1, 65536));
+  std::size_t size = 0;
   bool ok = true;
   for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (size == data.size()) data.resize(data.size() * 2);
+    const ssize_t n = ::read(fd, data.data() + size, data.size() - size);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       ok = false;
       break;
     }
     if (n == 0) break;
-    if (static_cast<std::size_t>(n) > maxBytes - data.size()) {
+    if (static_cast<std::size_t>(n) > maxBytes - size) {
       ok = false;
       break;
     }
-    data.append(buf, static_cast<std::size_t>(n));
+    size += static_cast<std::size_t>(n);
   }
   ::close(fd);
+  data.resize(size);
   if (ok) bytes = std::move(data);
+  return ok;
+}
+
+bool ListFolder(const std::string& folder, std::vector<std::string>& names) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return false;
+  std::vector<std::string> found;
+  bool ok = true;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (entry == nullptr) {
+      ok = errno == 0;
+      break;
+    }
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") found.emplace_back(name);
+  }
+  ::closedir(dir);
+  if (ok) names = std::move(found);
   return ok;
 }
 

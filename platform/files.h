@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -16,6 +17,11 @@ namespace platform {
 // maxBytes bytes.
 bool ReadWholeFile(const std::string& path, std::string& bytes,
                    std::size_t maxBytes = std::numeric_limits<std::size_t>::max());
+
+// The names of the entries of a folder ("." and ".." left out), in no
+// particular order; false, with `names` unchanged, when the folder cannot be
+// read.
+bool ListFolder(const std::string& folder, std::vector<std::string>& names);
 
 // Writes every byte to the descriptor, retrying after interruptions. False
 // on failure, with `written` telling how many bytes went.

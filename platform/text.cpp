@@ -126,16 +126,20 @@ std::string PadWith(std::string_view text, int width, char fill) {
 }  // namespace
 
 std::string Cp1251ToUtf8(std::string_view bytes) {
+  // Result files are mostly ASCII: runs of it are copied whole.
+  const auto isAscii = [](char ch) { return static_cast<unsigned char>(ch) < 0x80; };
+  const auto firstHigh = std::find_if_not(bytes.begin(), bytes.end(), isAscii);
+  if (firstHigh == bytes.end()) return std::string(bytes);
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 2);
-  for (char ch : bytes) {
-    const auto b = static_cast<unsigned char>(ch);
-    if (b < 0x80) {
-      out.push_back(ch);
-    } else {
-      AppendUtf8(out, kCp1251High[b - 0x80]);
-    }
+  auto run = bytes.begin();
+  for (auto at = firstHigh; at != bytes.end();) {
+    out.append(run, at);
+    AppendUtf8(out, kCp1251High[static_cast<unsigned char>(*at) - 0x80]);
+    run = at + 1;
+    at = std::find_if_not(run, bytes.end(), isAscii);
   }
+  out.append(run, bytes.end());
   return out;
 }
 

@@ -1,6 +1,9 @@
 #include "platform/text_files.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <utility>
 
 #include "platform/files.h"
 #include "platform/text.h"
@@ -11,30 +14,59 @@ namespace {
 
 const std::string kNoLine;
 
+// True when no byte of the text is above 0x7F; eight bytes at a time.
+bool AllAscii(std::string_view text) {
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + i, 8);
+    if ((word & 0x8080808080808080ULL) != 0) return false;
+  }
+  for (; i < text.size(); ++i) {
+    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::vector<std::string> SplitLines(std::string_view text) {
   std::vector<std::string> lines;
-  std::size_t start = 0;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const char c = text[i];
-    if (c == '\r' || c == '\n') {
-      lines.emplace_back(text.substr(start, i - start));
-      i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
-      start = i;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  // The next LF at or after p (end when there is none), looked for again
+  // only once p has passed it, so that a text of lone CRs is read once.
+  const char* lf = nullptr;
+  while (p < end) {
+    if (lf == nullptr || lf < p) {
+      lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+      if (lf == nullptr) lf = end;
+    }
+    const auto* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(lf - p)));
+    if (cr != nullptr) {
+      // CR LF, or a lone CR.
+      lines.emplace_back(p, cr);
+      p = cr + 1 < end && cr[1] == '\n' ? cr + 2 : cr + 1;
     } else {
-      ++i;
+      // LF, or the end of the text.
+      lines.emplace_back(p, lf);
+      p = lf == end ? end : lf + 1;
     }
   }
-  if (start < text.size()) lines.emplace_back(text.substr(start));
   return lines;
 }
 
 bool LineList::LoadFile(const std::string& path) {
   std::string bytes;
   if (!ReadWholeFile(path, bytes)) return false;
-  lines_ = SplitLines(Cp1251ToUtf8(bytes));
+  // CR and LF are the same single bytes in Windows-1251 and in UTF-8, and no
+  // other character's encoding holds them: the bytes are split into lines
+  // first, and only the lines with letters beyond ASCII are decoded.
+  std::vector<std::string> lines = SplitLines(bytes);
+  for (std::string& line : lines) {
+    if (!AllAscii(line)) line = Cp1251ToUtf8(line);
+  }
+  lines_ = std::move(lines);
   return true;
 }
 

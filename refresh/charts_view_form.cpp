@@ -75,8 +75,8 @@ void RefreshGraphsAndResultsPages(RefreshPass& pass) {
   in.rangeTexts = RawRangeTextsOf(MF);
   in.rawChartColors = charts.RawChartColors;
   in.rawFileChosen = !MF.Station.Run.Files.RawFileName.empty();
-  in.rawFileViewed = !charts.ViewedRawFile.empty();
-  in.viewedRawCycle = charts.ViewedRawCycle;
+  in.rawFileViewed = !charts.Viewer.ViewedRawFile.empty();
+  in.viewedRawCycle = charts.Viewer.ViewedRawCycle;
   in.timeFormatText = MF.ComboB_TmFrmt->currentText().toStdString();
   station::FormView view;
   charts.RawChartRanges = station::GraphsAndResultsView(in, view);

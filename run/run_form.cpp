@@ -2,10 +2,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QTextDocument>
+#include <QTimer>
 #include <algorithm>
 
 #include "app/form_widgets.h"
@@ -102,22 +104,34 @@ struct FormRecording {
 constexpr const char* kShownLines = "stationShownLines";
 constexpr const char* kShownGeneration = "stationShownGeneration";
 
+// A view to be filled with many lines (a long cycle file opened, a memo
+// restored) is filled a part of this many lines at a time, for about this
+// many milliseconds per call, so that the link cycle never waits longer.
+constexpr qlonglong kMemoPartLines = 500;
+constexpr qint64 kMemoSliceMs = 4;
+
 // Brings a memo view up to its line list: the lines added since the last
 // time are appended to what it shows; it is filled anew only when the list
-// was cleared or replaced, or the view was filled by someone else.
-void MirrorLines(QPlainTextEdit* memo, const platform::LineList& lines, std::uint64_t generation) {
+// was cleared or replaced, or the view was filled by someone else. At least
+// one part is shown per call, then more while the slice lasts; true when
+// the view shows every line.
+bool MirrorLines(QPlainTextEdit* memo, const platform::LineList& lines, std::uint64_t generation,
+                 const QElapsedTimer& slice) {
   const QVariant shownValue = memo->property(kShownLines);
-  const qlonglong shown = shownValue.toLongLong();
+  qlonglong shown = shownValue.toLongLong();
   const qlonglong count = lines.Count();
   const int blocks = memo->document()->blockCount();
   const bool inStep = shownValue.isValid() && memo->property(kShownGeneration).toULongLong() == generation &&
                       shown <= count && blocks == std::max<qlonglong>(shown, 1) &&
                       (shown != 0 || memo->document()->isEmpty());
   if (!inStep) {
-    ShowLines(memo, lines.Lines());
-  } else if (shown < count) {
+    shown = 0;
+    memo->setPlainText(QString());
+  }
+  while (shown < count) {
+    const qlonglong part = std::min(count - shown, kMemoPartLines);
     QString text;
-    for (qlonglong i = shown; i < count; ++i) {
+    for (qlonglong i = shown; i < shown + part; ++i) {
       if (i > shown) text += QLatin1Char('\n');
       text += QString::fromStdString(lines.Line(i));
     }
@@ -126,10 +140,16 @@ void MirrorLines(QPlainTextEdit* memo, const platform::LineList& lines, std::uin
     } else {
       memo->appendPlainText(text);
     }
+    shown += part;
+    if (slice.elapsed() >= kMemoSliceMs) break;
   }
-  memo->setProperty(kShownLines, count);
+  memo->setProperty(kShownLines, shown);
   memo->setProperty(kShownGeneration, QVariant::fromValue<qulonglong>(generation));
+  return shown == count;
 }
+
+// The timer that goes on filling a view once the event loop has run.
+QTimer& ResultMemoTimer(TMF& MF) { return FollowUpTimer(MF, "ResultMemoTimer", [&MF] { SyncResultMemos(MF); }); }
 
 }  // namespace
 
@@ -173,9 +193,21 @@ std::string ResultDateTimeTextNow(TMF& MF) {
 
 void SyncResultMemos(TMF& MF) {
   const auto& run = MF.Station.Run;
-  MirrorLines(MF.MemoRwRz0, run.MemoRwRz0, run.MemoRwRz0Generation);
-  MirrorLines(MF.Memo_Ch1ClkRz, run.Memo_Ch1ClkRz, run.ClkMemoGeneration);
+  QElapsedTimer slice;
+  slice.start();
+  const bool raw = MirrorLines(MF.MemoRwRz0, run.MemoRwRz0, run.MemoRwRz0Generation, slice);
+  const bool clk = MirrorLines(MF.Memo_Ch1ClkRz, run.Memo_Ch1ClkRz, run.ClkMemoGeneration, slice);
+  QTimer& more = ResultMemoTimer(MF);
+  if (raw && clk) {
+    more.stop();
+    return;
+  }
+  // While the raw chart reads a long cycle, the views take a part now and
+  // then, so that the chart shows first.
+  more.start(RawChartRedrawPending(MF) ? 50 : 0);
 }
+
+bool ResultMemosPending(TMF& MF) { return ResultMemoTimer(MF).isActive(); }
 
 void BStartClick(TMF& MF) {
   const station::RecorderSettings settings = RecorderSettingsOf(MF);
@@ -211,8 +243,8 @@ void B_Ch1FileClick(TMF& MF) {
 
   // 2. The dialog. Whatever file is chosen, the result viewer is emptied.
   if (MF.DataSaveDialog->Execute(&MF)) {
-    MF.Station.Charts.ViewedRawFile.clear();
-    MF.Station.Charts.ViewedRawCycle = -1;
+    MF.Station.Charts.Viewer.ViewedRawFile.clear();
+    MF.Station.Charts.Viewer.ViewedRawCycle = -1;
     const auto names =
         station::MakeResultFileNames(MF.DataSaveDialog->FileName.toStdString(), "", MF.CheckB_Ch1ResF->isChecked(),
                                      MF.Station.Program.StepDescription, run.PresetCycles);
@@ -224,7 +256,7 @@ void B_Ch1FileClick(TMF& MF) {
     }
   } else {
     run.Files.RawFileName.clear();
-    MF.Station.Charts.PrevRawFile.clear();
+    MF.Station.Charts.Viewer.PrevRawFile.clear();
     run.Files.ClkFileName.clear();
   }
   // 3. The end of a test leaves the names alone until the master has left idle.

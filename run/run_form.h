@@ -33,5 +33,11 @@ station::ResultHeaderInputs ResultHeaderInputsOf(TMF& MF);
 // the run's clock: the CLK start line and the end-of-test note use it.
 std::string ResultDateTimeTextNow(TMF& MF);
 // Brings the result memo views (MemoRwRz0, Memo_Ch1ClkRz) up to their line
-// lists, appending only what was added since they were last brought up.
+// lists, appending only what was added since they were last brought up. A
+// view filled anew with many lines is filled a part of a few milliseconds
+// at a time, with the link cycle and the window's other work in between
+// (and the raw chart reading a long cycle first); it shows every line once
+// the parts are done.
 void SyncResultMemos(TMF& MF);
+// True while a memo view is still being filled.
+bool ResultMemosPending(TMF& MF);

@@ -55,7 +55,7 @@ std::string DataLine(const SettingsLine& d, const SettingsData& data) {
     case Slot::SavedFormLeft: return platform::FormatSettingsInteger(data.SavedFormLeft);
     case Slot::ProgramFilePath: return platform::SettingsTextLine(data.ProgramFile.ProgramFilePath);
     case Slot::RawFileName: return platform::SettingsTextLine(data.ResultFiles.RawFileName);
-    case Slot::PrevRawFile: return platform::SettingsTextLine(data.Charts.PrevRawFile);
+    case Slot::PrevRawFile: return platform::SettingsTextLine(data.Charts.Viewer.PrevRawFile);
     case Slot::ClkFileName: return platform::SettingsTextLine(data.ResultFiles.ClkFileName);
     case Slot::PendingEndNote: return platform::SettingsTextLine(data.ResultFiles.PendingEndNote);
     case Slot::RawChartColor: return platform::FormatSettingsInteger(data.Charts.RawChartColors[d.index].ToInt());
@@ -138,7 +138,7 @@ void StoreText(const SettingsLine& d, const std::string& text, ISettingsControls
     case Slot::Edit: controls.SetEditText(d.name, text); break;
     case Slot::ProgramFilePath: data.ProgramFile.ProgramFilePath = text; break;
     case Slot::RawFileName: data.ResultFiles.RawFileName = text; break;
-    case Slot::PrevRawFile: data.Charts.PrevRawFile = text; break;
+    case Slot::PrevRawFile: data.Charts.Viewer.PrevRawFile = text; break;
     case Slot::ClkFileName: data.ResultFiles.ClkFileName = text; break;
     case Slot::PendingEndNote: data.ResultFiles.PendingEndNote = text; break;
     case Slot::TableFileName: TableOf(data.Tables, d.index).FileName = text; break;

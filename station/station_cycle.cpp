@@ -81,7 +81,7 @@ class CycleHooks final : public ILinkCycleHooks {
   void MasterFrame(const MasterStatus& master) override {
     const EndOfTestOutcome end = ObserveMasterFrame(station_.Run, master);
     if (!end.Ended) return;
-    station_.Charts.PrevRawFile.clear();
+    station_.Charts.Viewer.PrevRawFile.clear();
     // The analyzers no longer depend on table values from the station.
     station_.Tables.ProgramUsesTables = 0;
     if (end.ClearObjectNames) {

@@ -10,6 +10,17 @@
 // BM_RawViewSwitch: the operator switching between two views of that
 // cycle, the axes changing with every redraw.
 // BM_AnalysisRedraw: the analysis chart over 10,000 cycle summaries.
+// BM_ViewerOpen: a RAW file of 1,000,000 lines (cycle 5 of a run whose
+// cycle 4 has as many) opened in the result viewer with the Graphs page
+// shown, from the operator's choice in the dialog until the chart shows
+// it: the open (both files read and checked, the Results memo filled),
+// then the window's own timers until the periodic redraw has drawn it.
+// Counters (the longest of the iterations): open_ms, the open alone;
+// wait_ms, from the open's end until the periodic redraw began (while the
+// Graphs page shows, that redraw comes every five ticks of its 100 ms
+// throttle and a refresh pass, so this is where in that period the choice
+// fell); draw_ms, that redraw until the chart shows the cycle; shown_ms,
+// the whole from the choice until the chart shows it.
 //
 // Counters: longest_event_ms, the longest single event the window's thread
 // handled while the redraws ran (the time the link cycle could be held by
@@ -25,6 +36,7 @@
 #include <QElapsedTimer>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -38,7 +50,11 @@
 #include "app/main_form.h"
 #include "charts/charts_form.h"
 #include "charts/raw_chart.h"
+#include "platform/files.h"
+#include "platform/text_files.h"
 #include "result_lines.h"
+#include "run/result_files.h"
+#include "tests/support/bench_folder.h"
 #include "tests/support/window_benchmark_main.h"
 
 namespace {
@@ -202,6 +218,67 @@ void BM_AnalysisRedraw(benchmark::State& state, TMF& MF) {
   watch.Report(state);
 }
 
+// A cycle file of a run as the recorder writes it: header, heading, then
+// `lines` result lines in steps of 20,000 lines.
+void WriteCycleFile(const std::string& path, int cycle, int lines) {
+  std::vector<std::string> text = chart_test::RawMemo(cycle, {});
+  text.reserve(text.size() + static_cast<std::size_t>(lines));
+  for (int k = 0; k < lines; ++k) {
+    const double t = 0.1 * (k % 20000);
+    text.push_back(chart_test::RawLine(
+        cycle, {t, 3.0 + 0.3 * std::sin(k * 1e-4), -1.5, 25.3, 0.012, -1e-4 * (k % 20000), -3e-4 * (k % 20000)}));
+  }
+  platform::ReplaceFileWhole(path, platform::LinesToFileBytes(text));
+}
+
+void BM_ViewerOpen(benchmark::State& state, TMF& MF) {
+  const benchfolder::BenchFolder folder("viewer-bench");
+  const std::string base = folder.path() + "/cell";
+  WriteCycleFile(station::CycleFileName(base, 4), 4, 1000000);
+  WriteCycleFile(station::CycleFileName(base, 5), 5, 1000000);
+  Prepare(MF);
+  const auto choose = [&](bool open) {
+    return [&, open](TFileDialog& dialog, QWidget*) {
+      dialog.FileName = QString::fromStdString(station::CycleFileName(base, 5));
+      return open;
+    };
+  };
+  double openMs = 0, waitMs = 0, drawMs = 0, shownMs = 0;
+  LinkCycleWatch watch;
+  for (auto _ : state) {
+    state.PauseTiming();
+    // Nothing viewed, and the window left to its periodic redraws for a
+    // while (the operator in the dialog).
+    OpenRawResults(MF, choose(false));
+    QElapsedTimer idle;
+    idle.start();
+    while (idle.elapsed() < 700) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    state.ResumeTiming();
+    QElapsedTimer t;
+    t.start();
+    OpenRawResults(MF, choose(true));
+    const double opened = t.nsecsElapsed() / 1e6;
+    // The redraw began when it is first seen going on in parts (its first
+    // part, a few milliseconds, counts to the wait).
+    double began = -1;
+    while (MF.ChrtRwSrsL0->count() == 0 || RawChartRedrawPending(MF)) {
+      if (began < 0 && RawChartRedrawPending(MF)) began = t.nsecsElapsed() / 1e6;
+      QApplication::processEvents(QEventLoop::AllEvents, 2);
+    }
+    const double shown = t.nsecsElapsed() / 1e6;
+    if (began < 0) began = shown;
+    openMs = std::max(openMs, opened);
+    waitMs = std::max(waitMs, began - opened);
+    drawMs = std::max(drawMs, shown - began);
+    shownMs = std::max(shownMs, shown);
+  }
+  state.counters["open_ms"] = openMs;
+  state.counters["wait_ms"] = waitMs;
+  state.counters["draw_ms"] = drawMs;
+  state.counters["shown_ms"] = shownMs;
+  watch.Report(state);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -212,5 +289,6 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_RawViewSwitch", BM_RawViewSwitch, std::ref(MF))->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_AnalysisRedraw", BM_AnalysisRedraw, std::ref(MF))->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_ViewerOpen", BM_ViewerOpen, std::ref(MF))->Unit(benchmark::kMillisecond);
   });
 }

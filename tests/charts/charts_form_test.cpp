@@ -359,7 +359,7 @@ TEST_F(ChartsFormTest, TheDeferredRedrawFiresOnce2000msAfterTheFirstArming) {
 TEST_F(ChartsFormTest, TheChartPagesFollowTheLanguageAndThePage) {
   SetItemIndexSilently(MF->ComboBRwDt, 4);
   SetItemIndexSilently(MF->ComboB_TmFrmt, 3);  // days
-  MF->Station.Charts.ViewedRawCycle = 12345;
+  MF->Station.Charts.Viewer.ViewedRawCycle = 12345;
   const auto caption = [&](std::string_view name) -> QString {
     QObject* o = MF->findChild<QObject*>(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
     if (auto* b = qobject_cast<QAbstractButton*>(o)) return b->text();
@@ -402,7 +402,7 @@ TEST_F(ChartsFormTest, TheChartPagesFollowTheLanguageAndThePage) {
   // The viewer's buttons and the CLK open button follow the result file.
   EXPECT_TRUE(MF->ButtonRAWOpn->isEnabled());
   EXPECT_FALSE(MF->ButtonRawViewP1->isEnabled());  // nothing viewed
-  MF->Station.Charts.ViewedRawFile = "/results/cell_00000012.txt";
+  MF->Station.Charts.Viewer.ViewedRawFile = "/results/cell_00000012.txt";
   RefreshMainForm(*MF);
   EXPECT_TRUE(MF->ButtonRawViewP1->isEnabled());
   MF->Station.Run.Files.RawFileName = "/results/run.txt";

@@ -59,6 +59,8 @@ TEST(SplitLines, EveryLineEndCountsOnceAndAFinalOneAddsNothing) {
       {"a\n\r", {"a", ""}},  // LF then a lone CR: two line ends
       {"a\r\r\n", {"a", ""}},
       {"\n\n", {"", ""}},
+      {"a\rb\rc\nd", {"a", "b", "c", "d"}},  // lone CRs before an LF further on
+      {"\r\r\r", {"", "", ""}},
   };
   for (const auto& c : cases) EXPECT_EQ(SplitLines(c.text), c.lines) << testing::PrintToString(c.text);
 }
@@ -70,6 +72,11 @@ TEST_F(TextFiles, LoadDecodesWindows1251AndAnyLineEnd) {
   ASSERT_TRUE(list.LoadFile(Path("in.txt")));
   EXPECT_EQ(list.Lines(), (Lines{"Объект: °C", "LF", "CR", "last"}));
   EXPECT_EQ(list.Count(), 4);
+  // A letter beyond ASCII anywhere in a line, past its first eight bytes too.
+  WriteBytes("letters.txt", "12345678\xC0\r1234567890123456\xFF\n\xB9");
+  LineList letters;
+  ASSERT_TRUE(letters.LoadFile(Path("letters.txt")));
+  EXPECT_EQ(letters.Lines(), (Lines{"12345678А", "1234567890123456я", "№"}));
   EXPECT_EQ(list.Line(0), "Объект: °C");
   EXPECT_EQ(list.Line(4), "");  // past the end
   EXPECT_EQ(list.Line(-1), "");

@@ -62,14 +62,14 @@ TEST_F(RunFormTest, ChoosingTheResultFileDerivesTheNamesAndWarns) {
     std::remove(Path("cell7-00000001.txt").c_str());
     if (c.existing != nullptr) std::ofstream(Path("cell7-00000001.txt"), std::ios::binary) << c.existing;
     run.HoldResultFiles = 0;
-    MF->Station.Charts.ViewedRawFile = Path("viewed-00000003.txt");
-    MF->Station.Charts.ViewedRawCycle = 3;
+    MF->Station.Charts.Viewer.ViewedRawFile = Path("viewed-00000003.txt");
+    MF->Station.Charts.Viewer.ViewedRawCycle = 3;
     AnswerDialog(dir.path() + "/cell7.txt");
     B_Ch1FileClick(*MF);
     EXPECT_EQ(run.Files.RawFileName, Path("cell7-00000001.txt"));
     // The result viewer is emptied.
-    EXPECT_EQ(MF->Station.Charts.ViewedRawFile, "");
-    EXPECT_EQ(MF->Station.Charts.ViewedRawCycle, -1);
+    EXPECT_EQ(MF->Station.Charts.Viewer.ViewedRawFile, "");
+    EXPECT_EQ(MF->Station.Charts.Viewer.ViewedRawCycle, -1);
     EXPECT_EQ(run.Files.ClkFileName, Path("cell7-CLK.txt"));
     EXPECT_EQ(run.HoldResultFiles, 1);
     ASSERT_EQ(messages.entries.size(), c.warned ? 1u : 0u);
@@ -81,12 +81,12 @@ TEST_F(RunFormTest, ChoosingTheResultFileDerivesTheNamesAndWarns) {
   }
   // Cancelled: no result file, the hold still set.
   run.HoldResultFiles = 0;
-  MF->Station.Charts.PrevRawFile = "x";
+  MF->Station.Charts.Viewer.PrevRawFile = "x";
   AnswerDialog("");
   B_Ch1FileClick(*MF);
   EXPECT_EQ(run.Files.RawFileName, "");
   EXPECT_EQ(run.Files.ClkFileName, "");
-  EXPECT_EQ(MF->Station.Charts.PrevRawFile, "");
+  EXPECT_EQ(MF->Station.Charts.Viewer.PrevRawFile, "");
   EXPECT_EQ(run.HoldResultFiles, 1);
 }
 

@@ -260,7 +260,7 @@ void ChangeEverything(TMF& MF, const fs::path& dir) {
   // reloads them without a message and keeps their names.
   s.Run.Files.RawFileName = (dir / "Испытание-00000001.txt").string();
   WriteBytes(s.Run.Files.RawFileName, "heading\r\n");
-  s.Charts.PrevRawFile = (dir / "Испытание-00000000.txt").string();
+  s.Charts.Viewer.PrevRawFile = (dir / "Испытание-00000000.txt").string();
   s.Run.Files.ClkFileName = (dir / "Испытание.clk").string();
   WriteBytes(s.Run.Files.ClkFileName, "heading\r\n");
   s.Run.Files.PendingEndNote = "Stopped by the operator";

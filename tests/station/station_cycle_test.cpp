@@ -149,7 +149,7 @@ TEST(StationCycle, TheEndOfATestClearsTheChartsNamesAndTheTablesFlagAndAsksTheWi
   runtest::TempFolder folder;
   Scripted s(folder / "cell-00000001.txt");
   station::Station& st = s.b.station;
-  st.Charts.PrevRawFile = folder / "cell-00000000.txt";
+  st.Charts.Viewer.PrevRawFile = folder / "cell-00000000.txt";
   st.Charts.RawChartObjectName = "Cell 7";
   st.Charts.AnalysisObjectName = "Cell 7";
   st.Tables.ProgramUsesTables = 1;  // as Start left it for a program with a table step
@@ -161,7 +161,7 @@ TEST(StationCycle, TheEndOfATestClearsTheChartsNamesAndTheTablesFlagAndAsksTheWi
   EXPECT_TRUE(s.b.Cycle().ClearObjectName);
   EXPECT_EQ(st.Run.Files.RawFileName, "");
   EXPECT_EQ(st.Tables.ProgramUsesTables, 0);
-  EXPECT_EQ(st.Charts.PrevRawFile, "");
+  EXPECT_EQ(st.Charts.Viewer.PrevRawFile, "");
   EXPECT_EQ(st.Charts.RawChartObjectName, "");
   EXPECT_EQ(st.Charts.AnalysisObjectName, "");
 }

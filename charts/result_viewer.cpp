@@ -1,0 +1,369 @@
+#include "charts/result_viewer.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "charts/analysis_chart.h"
+#include "charts/line_fields.h"
+#include "charts/raw_scan.h"
+#include "platform/files.h"
+#include "platform/numbers.h"
+#include "platform/text.h"
+#include "run/result_files.h"
+
+namespace station {
+
+namespace {
+
+constexpr std::int64_t kCycleTail = 12;  // 8 digits and ".txt"
+constexpr std::string_view kCycleSuffix = ".txt";
+constexpr int kCycleDigits = 8;
+constexpr std::int64_t kLargestCycle = std::numeric_limits<std::int32_t>::max();
+// How far a page looks on in the step's direction for a cycle with a file.
+constexpr std::int64_t kOnwardTries = 10000;
+
+// The cycle column of a result line, when it reads as an integer.
+std::optional<std::int32_t> LineCycle(const std::string& line) {
+  LineFields field(line);
+  return platform::ParseInteger(field(1, 8));
+}
+
+// The memos' views and the raw chart read both RAW memos anew.
+void RawMemosReplaced(RunState& run, ViewerOutcome& out) {
+  ++run.MemoRwRz0Generation;
+  out.rawMemosChanged = true;
+}
+
+void ClearPreviousCycle(RunState& run) {
+  run.MemoRwRz1.Clear();
+  run.PrevRawMemoCycle = -1;
+  ++run.MemoRwRz0Generation;
+}
+
+// Nothing viewed: both memos empty, no names, no cycles.
+void EmptyViewer(ResultViewer& v, ViewerOutcome& out) {
+  v.run.MemoRwRz0.Clear();
+  v.run.MemoRwRz1.Clear();
+  v.charts.Viewer.ViewedRawFile.clear();
+  v.charts.Viewer.PrevRawFile.clear();
+  v.charts.RawChartObjectName.clear();
+  v.charts.Viewer.ViewedRawCycle = -1;
+  v.run.RawMemoCycle = -1;
+  v.run.PrevRawMemoCycle = -1;
+  RawMemosReplaced(v.run, out);
+  out.redrawRawChart = true;
+}
+
+// The folder of a run's cycle files and the start of their names: the path
+// without its last 12 characters, split at its last "/".
+struct CycleFilePrefix {
+  std::string folder;
+  std::string name;
+};
+CycleFilePrefix PrefixOf(std::string_view path) {
+  const std::string prefix = platform::CharLeft(path, platform::CharLength(path) - kCycleTail);
+  const std::size_t slash = prefix.find_last_of('/');
+  if (slash == std::string::npos) return {".", prefix};
+  return {slash == 0 ? std::string("/") : prefix.substr(0, slash), prefix.substr(slash + 1)};
+}
+
+// The cycle whose file name RunCycleFileName writes as these characters
+// (PadLeftZeros to 8 digits: exactly 8 digits, or more without a leading 0).
+std::optional<std::int32_t> CycleOfDigits(std::string_view digits) {
+  if (digits.size() < static_cast<std::size_t>(kCycleDigits) || digits.size() > 10) return std::nullopt;
+  if (digits.size() > static_cast<std::size_t>(kCycleDigits) && digits.front() == '0') return std::nullopt;
+  std::int64_t cycle = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    cycle = cycle * 10 + (c - '0');
+  }
+  if (cycle > kLargestCycle) return std::nullopt;
+  return static_cast<std::int32_t>(cycle);
+}
+
+}  // namespace
+
+bool DiskResultFiles::LoadLines(const std::string& path, platform::LineList& lines) { return lines.LoadFile(path); }
+
+bool DiskResultFiles::ListFolder(const std::string& folder, std::vector<std::string>& names) {
+  return platform::ListFolder(folder, names);
+}
+
+// ---- Checks of result text ---------------------------------------------------------
+
+bool CheckRawMemoCycle(std::span<const std::string> lines, std::int32_t cycle) {
+  if (cycle == -1) return false;
+  const auto heading = ColumnHeadingIndex(lines);
+  if (!heading) return false;
+  {
+    LineFields field(lines[*heading]);
+    if (field(16, 27).empty()) return false;
+  }
+  bool found = false;
+  for (const std::string& line : lines) {
+    const auto c = LineCycle(line);
+    if (!c || *c == -1) continue;
+    if (*c != cycle) return false;
+    found = true;
+  }
+  return found;
+}
+
+std::int32_t DetectRawMemoCycle(std::span<const std::string> lines) {
+  for (std::size_t k = lines.size(); k > 1; --k) {
+    const auto c = LineCycle(lines[k - 1]);
+    if (!c || *c == -1) continue;
+    return CheckRawMemoCycle(lines, *c) ? *c : -1;
+  }
+  return -1;
+}
+
+std::int32_t ValidateClkResults(std::span<const std::string> lines) {
+  if (!ColumnHeadingIndex(lines)) return -1;
+  std::int32_t count = 0;
+  for (const std::string& line : lines) {
+    if (!IsCycleSummary(line)) continue;
+    const auto c = LineCycle(line);
+    if (!c || *c == -1) continue;
+    bool complete = true;
+    for (int p = static_cast<int>(AnalysisParam::Ta); complete && p <= static_cast<int>(AnalysisParam::EFe); ++p) {
+      complete = SummaryValue(line, static_cast<AnalysisParam>(p)).has_value();
+    }
+    if (complete) ++count;
+  }
+  return count;
+}
+
+std::optional<std::string> ResultFileObjectName(std::span<const std::string> lines) {
+  if (lines.size() < 2) return std::nullopt;
+  const std::string& line = lines[1];
+  return platform::CharColumns(line, 9, platform::CharLength(line));
+}
+
+// ---- Cycle files of a run -------------------------------------------------------------
+
+std::optional<std::string> RunCycleFileName(std::string_view path, std::int64_t cycle) {
+  if (platform::CharLength(path) <= kShortestCyclePath) return std::nullopt;
+  return RawFileNameOfCycle(path, cycle);
+}
+
+std::vector<std::int32_t> RunCyclesAmong(std::string_view path, std::span<const std::string> folderNames) {
+  std::vector<std::int32_t> cycles;
+  if (platform::CharLength(path) <= kShortestCyclePath) return cycles;
+  const std::string prefix = PrefixOf(path).name;
+  for (const std::string& name : folderNames) {
+    if (name.size() < prefix.size() + kCycleSuffix.size() || !name.starts_with(prefix) || !name.ends_with(kCycleSuffix)) {
+      continue;
+    }
+    const std::string_view digits =
+        std::string_view(name).substr(prefix.size(), name.size() - prefix.size() - kCycleSuffix.size());
+    if (const auto c = CycleOfDigits(digits)) cycles.push_back(*c);
+  }
+  std::sort(cycles.begin(), cycles.end());
+  cycles.erase(std::unique(cycles.begin(), cycles.end()), cycles.end());
+  return cycles;
+}
+
+// ---- Operations ---------------------------------------------------------------------
+
+ViewerOutcome ClearRawChart(ResultViewer& v, bool groupLinkedIdle) {
+  ViewerOutcome out;
+  if (groupLinkedIdle) {
+    v.run.MemoRwRz0.Clear();
+    v.run.MemoRwRz1.Clear();
+    v.run.RawMemoCycle = -1;
+    v.run.PrevRawMemoCycle = -1;
+    RawMemosReplaced(v.run, out);
+    out.redrawRawChart = true;
+  } else if (!v.charts.Viewer.ViewedRawFile.empty() && v.charts.Viewer.ViewedRawCycle != -1) {
+    EmptyViewer(v, out);
+  }
+  return out;
+}
+
+ViewerOutcome OpenRawResultFile(ResultViewer& v, const std::optional<std::string>& chosen) {
+  ViewerOutcome out;
+  if (!v.run.Files.RawFileName.empty()) return out;
+  if (!chosen) {
+    EmptyViewer(v, out);
+    return out;
+  }
+  if (chosen->empty()) return out;
+
+  platform::LineList lines;
+  if (!v.files.LoadLines(*chosen, lines)) {
+    // Nothing of another file is shown under this name.
+    EmptyViewer(v, out);
+    out.message = kRawFileNotOpened;
+    return out;
+  }
+  RunState& run = v.run;
+  ResultViewerState& viewer = v.charts.Viewer;
+  run.MemoRwRz0 = std::move(lines);
+  RawMemosReplaced(run, out);
+  const std::int32_t cycle = DetectRawMemoCycle(run.MemoRwRz0.Lines());
+  if (cycle == -1) {
+    // The memo shows the file as it is; the chart shows nothing of it.
+    viewer.ViewedRawFile.clear();
+    viewer.PrevRawFile.clear();
+    v.charts.RawChartObjectName.clear();
+    viewer.ViewedRawCycle = -1;
+    run.RawMemoCycle = -1;
+    run.PrevRawMemoCycle = -1;
+    out.redrawRawChart = true;
+    out.message = kRawFileCorrupted;
+    return out;
+  }
+  viewer.ViewedRawFile = *chosen;
+  viewer.ViewedRawCycle = cycle;
+  run.RawMemoCycle = cycle;
+  if (auto name = ResultFileObjectName(run.MemoRwRz0.Lines())) v.charts.RawChartObjectName = std::move(*name);
+  LoadPreviousRawCycle(v, true);
+  // The chart follows at its next periodic redraw.
+  return out;
+}
+
+bool LoadPreviousRawCycle(ResultViewer& v, bool fromViewer) {
+  RunState& run = v.run;
+  const std::string& base = fromViewer ? v.charts.Viewer.ViewedRawFile : run.Files.RawFileName;
+  const std::optional<std::string> path =
+      run.RawMemoCycle <= 0 ? std::nullopt : RunCycleFileName(base, std::int64_t{run.RawMemoCycle} - 1);
+  if (!path) {
+    ClearPreviousCycle(run);
+    return false;
+  }
+  const std::int32_t previous = run.RawMemoCycle - 1;
+  v.charts.Viewer.PrevRawFile = *path;
+  platform::LineList lines;
+  if (!v.files.LoadLines(*path, lines) || !CheckRawMemoCycle(lines.Lines(), previous)) {
+    ClearPreviousCycle(run);
+    return false;
+  }
+  run.MemoRwRz1 = std::move(lines);
+  run.PrevRawMemoCycle = previous;
+  ++run.MemoRwRz0Generation;
+  return true;
+}
+
+ViewerOutcome StepRawViewCycle(ResultViewer& v, std::int32_t step) {
+  ViewerOutcome out;
+  RunState& run = v.run;
+  ResultViewerState& viewer = v.charts.Viewer;
+  if (!run.Files.RawFileName.empty()) return out;
+  if (step == 0 || run.RawMemoCycle == -1 || platform::CharLength(viewer.ViewedRawFile) <= kShortestCyclePath) {
+    return out;
+  }
+  const std::string base = viewer.ViewedRawFile;
+  const std::int64_t target = std::max<std::int64_t>(std::int64_t{viewer.ViewedRawCycle} + step, 0);
+
+  // Tries cycle k: true when the search ends there (shown, or read and
+  // found corrupted).
+  const auto tryCycle = [&](std::int64_t k) {
+    if (k > kLargestCycle) return false;
+    const std::string path = *RunCycleFileName(base, k);
+    platform::LineList lines;
+    if (!v.files.LoadLines(path, lines)) return false;
+    const auto cycle = static_cast<std::int32_t>(k);
+    if (!CheckRawMemoCycle(lines.Lines(), cycle)) {
+      out.message = kPagedRawFileCorrupted;
+      return true;
+    }
+    run.MemoRwRz0 = std::move(lines);
+    run.RawMemoCycle = cycle;
+    viewer.ViewedRawFile = path;
+    viewer.ViewedRawCycle = cycle;
+    if (auto name = ResultFileObjectName(run.MemoRwRz0.Lines())) v.charts.RawChartObjectName = std::move(*name);
+    LoadPreviousRawCycle(v, true);
+    RawMemosReplaced(run, out);
+    out.loaded = true;
+    out.redrawRawChart = true;
+    return true;
+  };
+  if (tryCycle(target)) return out;
+
+  // The cycles that have a file, from one listing of the folder; when the
+  // folder cannot be listed, every cycle of a search is tried by its name.
+  std::optional<std::vector<std::int32_t>> existing;
+  {
+    std::vector<std::string> names;
+    if (v.files.ListFolder(PrefixOf(base).folder, names)) existing = RunCyclesAmong(base, names);
+  }
+  // Tries the cycles from `first` to `last` (inclusive), ascending or
+  // descending; true when the search ended.
+  const auto search = [&](std::int64_t first, std::int64_t last) {
+    const bool up = first <= last;
+    if (!existing) {
+      for (std::int64_t k = first; up ? k <= last : k >= last; k += up ? 1 : -1) {
+        if (k > kLargestCycle) return false;
+        if (tryCycle(k)) return true;
+      }
+      return false;
+    }
+    const std::int64_t low = std::min(first, last);
+    const std::int64_t high = std::max(first, last);
+    const auto from = std::lower_bound(existing->begin(), existing->end(), low);
+    const auto to = std::upper_bound(existing->begin(), existing->end(), high);
+    if (up) {
+      for (auto it = from; it != to; ++it) {
+        if (tryCycle(*it)) return true;
+      }
+    } else {
+      for (auto it = to; it != from; --it) {
+        if (tryCycle(*(it - 1))) return true;
+      }
+    }
+    return false;
+  };
+
+  const std::int64_t size = step > 0 ? std::int64_t{step} : -std::int64_t{step};
+  // Onward in the step's direction; going down it ends with cycle 0, and
+  // from cycle 0 there is nothing further down.
+  if (target != 0) {
+    const bool ended = step > 0 ? search(target + 1, target + kOnwardTries)
+                                : search(target - 1, std::max<std::int64_t>(target - kOnwardTries, 0));
+    if (ended) return out;
+  }
+  // Back toward the cycle viewed, |step| cycles from the target.
+  if (step > 0) {
+    search(target - 1, target - size);
+  } else {
+    search(target + 1, target + size);
+  }
+  return out;
+}
+
+ViewerOutcome OpenClkResultFile(ResultViewer& v, const std::optional<std::string>& chosen) {
+  ViewerOutcome out;
+  RunState& run = v.run;
+  if (!run.Files.RawFileName.empty()) return out;
+  const auto empty = [&] {
+    run.Memo_Ch1ClkRz.Clear();
+    ++run.ClkMemoGeneration;
+    v.charts.AnalysisObjectName.clear();
+    out.clkMemoChanged = true;
+    out.redrawAnalysisChart = true;
+  };
+  if (!chosen || chosen->empty()) {
+    empty();
+    return out;
+  }
+  platform::LineList lines;
+  if (!v.files.LoadLines(*chosen, lines)) {
+    out.message = kClkFileNotOpened;
+    return out;
+  }
+  if (ValidateClkResults(lines.Lines()) < 1) {
+    empty();
+    out.message = kClkFileCorrupted;
+    return out;
+  }
+  run.Memo_Ch1ClkRz = std::move(lines);
+  ++run.ClkMemoGeneration;
+  if (auto name = ResultFileObjectName(run.Memo_Ch1ClkRz.Lines())) v.charts.AnalysisObjectName = std::move(*name);
+  out.clkMemoChanged = true;
+  out.redrawAnalysisChart = true;
+  return out;
+}
+
+}  // namespace station

@@ -1,0 +1,339 @@
+// The result viewer on the real main window (offscreen): the files of a
+// recorded run opened through the open buttons, paged through with the
+// paging buttons over an unrecorded cycle, the memos and both charts
+// following; a corrupted page, a failed open and Cancel; the buttons
+// refused while a result file is chosen; the Clear button; the run's memos
+// restored at start-up.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QChart>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/form_widgets.h"
+#include "charts/charts_form.h"
+#include "charts/result_viewer.h"
+#include "platform/files.h"
+#include "platform/text_files.h"
+#include "result_lines.h"
+#include "refresh/refresh_form.h"
+#include "run/result_files.h"
+#include "run/run_form.h"
+#include "settings/settings_form.h"
+#include "tests/support/window_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+// The files of a recorded run (tests/run/golden, the recorder's own files
+// byte for byte): cycles 0, 1, 3 and the Completion 4 of "Cell 7", cycle 2
+// not recorded, and the CLK file with the summaries of cycles 0, 1, 3, 4.
+class ViewerFormTest : public windowtest::WindowTest {
+ protected:
+  void SetUp() override {
+    windowtest::WindowTest::SetUp();
+    folder = fs::path(dir.path().toStdString()) / "results";
+    fs::create_directories(folder);
+    for (const char* cycle : {"00000000", "00000001", "00000003", "00000004"}) {
+      fs::copy_file(std::string(VIEWER_GOLDEN_DIR) + "/run_raw_" + cycle + ".txt",
+                    folder / (std::string("cell-") + cycle + ".txt"));
+    }
+    fs::copy_file(std::string(VIEWER_GOLDEN_DIR) + "/run_clk_every_step.txt", folder / "cell-CLK.txt");
+    SetActivePageSilently(MF->PageControl, MF->PageControl->indexOf(MF->TabSheetCharts));
+    // The current cycle over the previous one, each on series of its own.
+    SetItemIndexSilently(MF->ComboBRwClkCnt, 2);
+    RefreshMainForm(*MF);
+  }
+
+  std::string File(std::int64_t cycle) const { return station::CycleFileName((folder / "cell").string(), cycle); }
+  static Lines FileLines(const std::string& path) {
+    platform::LineList lines;
+    EXPECT_TRUE(lines.LoadFile(path)) << path;
+    return lines.Lines();
+  }
+
+  // A dialog that returns this choice (none: cancelled) and counts its runs.
+  FileDialogRunner Choose(std::optional<std::string> file) {
+    return [this, file](TFileDialog& dialog, QWidget*) {
+      ++dialogRuns;
+      if (!file) return false;
+      dialog.FileName = QString::fromStdString(*file);
+      return true;
+    };
+  }
+
+  // The periodic redraw of the Graphs page, once its throttle has run down.
+  void PeriodicRedraw() {
+    for (int tick = 0; tick < station::kRawRedrawThrottleTicks; ++tick) ChrtRwTmrTimer(*MF);
+    RefreshMainForm(*MF);
+    while (RawChartRedrawPending(*MF)) QApplication::processEvents();
+  }
+
+  // The U values a series draws, and those of a cycle file's lines.
+  static std::set<double> Drawn(const QLineSeries* series) {
+    std::set<double> y;
+    for (const QPointF& p : series->points()) y.insert(p.y());
+    return y;
+  }
+  std::set<double> UOfCycle(std::int64_t cycle) const {
+    std::set<double> u;
+    for (const std::string& line : FileLines(File(cycle))) {
+      if (station::ResultLineCycle(line) == cycle) u.insert(*station::ColumnNumber(line, 28, 34));
+    }
+    return u;
+  }
+  // The viewer shows the cycle: its state, its label and paging buttons
+  // after a pass, the Results memo and the raw chart with the cycle before
+  // it (when it was recorded) beside it.
+  void ExpectViewed(int cycle, std::optional<int> previous) {
+    SCOPED_TRACE("viewing cycle " + std::to_string(cycle));
+    RefreshMainForm(*MF);
+    EXPECT_EQ(MF->Station.Charts.Viewer.ViewedRawFile, File(cycle));
+    EXPECT_EQ(MF->Station.Charts.Viewer.ViewedRawCycle, cycle);
+    EXPECT_EQ(MF->LabelRawViewClkNm->text(), QString::number(cycle));
+    EXPECT_TRUE(MF->ButtonRawViewP1->isEnabled());
+    EXPECT_EQ(MF->MemoRwRz0->toPlainText().toStdString(), MemoText(FileLines(File(cycle))));
+    EXPECT_EQ(MF->Station.Run.PrevRawMemoCycle, previous.value_or(-1));
+    EXPECT_EQ(Drawn(MF->ChrtRwSrsL0), UOfCycle(cycle));
+    EXPECT_EQ(Drawn(MF->ChrtRwSrsL1), previous ? UOfCycle(*previous) : std::set<double>{});
+  }
+  static std::string MemoText(const Lines& lines) {
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) text += (i == 0 ? "" : "\n") + lines[i];
+    return text;
+  }
+  void ExpectNothingViewed() {
+    RefreshMainForm(*MF);
+    EXPECT_EQ(MF->Station.Charts.Viewer, station::ResultViewerState{});
+    EXPECT_EQ(MF->LabelRawViewClkNm->text(), "?");
+    EXPECT_FALSE(MF->ButtonRawViewP1->isEnabled());
+    EXPECT_TRUE(MF->ChrtRwSrsL0->points().isEmpty());
+    EXPECT_TRUE(MF->ChrtRwSrsL1->points().isEmpty());
+  }
+
+  fs::path folder;
+  int dialogRuns = 0;
+};
+
+TEST_F(ViewerFormTest, ARecordedRunOpensAndPagesOverItsUnrecordedCycle) {
+  OpenRawResults(*MF, Choose(File(1)));
+  EXPECT_TRUE(messages.entries.empty());
+  // Shown by the next periodic redraw, not at once.
+  EXPECT_TRUE(MF->ChrtRwSrsL0->points().isEmpty());
+  PeriodicRedraw();
+  ExpectViewed(1, 0);
+  EXPECT_TRUE(MF->ChrtRwChart->title().contains("Cell 7"));
+
+  // The buttons as the operator clicks them (enabled by the pass), each page
+  // drawn at once.
+  MF->ButtonRawViewP1->click();  // over the unrecorded cycle 2
+  ExpectViewed(3, std::nullopt);
+  MF->ButtonRawViewP1000->click();  // nothing further on: back to the Completion
+  ExpectViewed(4, 3);
+  MF->ButtonRawViewM1->click();
+  ExpectViewed(3, std::nullopt);
+  MF->ButtonRawViewM10->click();
+  ExpectViewed(0, std::nullopt);
+  MF->ButtonRawViewM1000->click();  // at cycle 0 the same cycle again
+  ExpectViewed(0, std::nullopt);
+  MF->ButtonRawViewP100->click();
+  ExpectViewed(4, 3);
+  EXPECT_TRUE(messages.entries.empty());
+}
+
+TEST_F(ViewerFormTest, ALongCycleFillsTheResultsMemoAPartAtATime) {
+  // Cycle 5 of the run, 50,000 lines long.
+  Lines lines = chart_test::RawMemo(5, {});
+  for (int k = 0; k < 50000; ++k) lines.push_back(chart_test::RawLine(5, {0.5 * k, 3.5 + 1e-5 * k, -1, 25}));
+  ASSERT_TRUE(platform::ReplaceFileWhole(File(5), platform::LinesToFileBytes(lines)));
+  OpenRawResults(*MF, Choose(File(5)));
+  // The memo shows the first lines at once and the rest a part at a time;
+  // the chart, drawn by the next pass, does not wait for it.
+  EXPECT_TRUE(ResultMemosPending(*MF));
+  const int shownFirst = MF->MemoRwRz0->document()->blockCount();
+  EXPECT_GE(shownFirst, 500);
+  EXPECT_LT(shownFirst, 50003);
+  EXPECT_EQ(MF->MemoRwRz0->document()->firstBlock().text().toStdString(), lines[0]);
+  PeriodicRedraw();
+  EXPECT_EQ(MF->ChrtRwSrsL0->points().isEmpty(), false);
+  EXPECT_EQ(MF->Station.Run.PrevRawMemoCycle, 4);
+  while (ResultMemosPending(*MF)) QApplication::processEvents();
+  EXPECT_EQ(MF->MemoRwRz0->toPlainText().toStdString(), MemoText(lines));
+
+  // A page while a long memo is being filled starts it again with the new
+  // cycle's lines.
+  OpenRawResults(*MF, Choose(File(5)));
+  ASSERT_TRUE(ResultMemosPending(*MF));
+  MF->ButtonRawViewM1->click();
+  EXPECT_FALSE(ResultMemosPending(*MF));
+  ExpectViewed(4, 3);
+}
+
+TEST_F(ViewerFormTest, ACorruptedPageKeepsTheCycleShown) {
+  OpenRawResults(*MF, Choose(File(1)));
+  PeriodicRedraw();
+  // Cycle 3's file holds a line of cycle 4 as well.
+  std::ofstream(File(3), std::ios::binary | std::ios::app)
+      << "       4 46RLAX     1440.00 3.6200      0  25.0        0       0       0\r\n";
+  SetItemIndexSilently(MF->ComboBLang, 1);
+  ButtonRawViewP1Click(*MF);
+  EXPECT_EQ(messages.Texts(), Lines{"  Требуемый файл RAW-результатов поврежден!"});
+  ExpectViewed(1, 0);
+}
+
+TEST_F(ViewerFormTest, AFailedOpenOrCancelLeavesNothingViewed) {
+  OpenRawResults(*MF, Choose(File(1)));
+  PeriodicRedraw();
+  // A file that cannot be read: nothing of cycle 1 is shown under its name.
+  OpenRawResults(*MF, Choose((folder / "gone-00000001.txt").string()));
+  EXPECT_EQ(messages.Texts(), Lines{"  The selected RAW result file could not be opened!"});
+  ExpectNothingViewed();
+  EXPECT_TRUE(MF->MemoRwRz0->toPlainText().isEmpty());
+
+  OpenRawResults(*MF, Choose(File(3)));
+  PeriodicRedraw();
+  ExpectViewed(3, std::nullopt);
+  OpenRawResults(*MF, Choose(std::nullopt));
+  ExpectNothingViewed();
+  EXPECT_TRUE(MF->MemoRwRz0->toPlainText().isEmpty());
+
+  // A file of no cycle: its lines in the memo, nothing on the chart.
+  const std::string notes = (folder / "notes-00000005.txt").string();
+  std::ofstream(notes, std::ios::binary) << "Analyzer\r\nObject: x\r\n";
+  messages.entries.clear();
+  OpenRawResults(*MF, Choose(notes));
+  EXPECT_EQ(messages.Texts(), Lines{"  The selected RAW-file is corrupted!"});
+  ExpectNothingViewed();
+  EXPECT_EQ(MF->MemoRwRz0->toPlainText(), "Analyzer\nObject: x");
+  EXPECT_EQ(dialogRuns, 5);
+}
+
+TEST_F(ViewerFormTest, TheViewerIsRefusedWhileAResultFileIsChosen) {
+  OpenRawResults(*MF, Choose(File(1)));
+  PeriodicRedraw();
+  MF->Station.Run.Files.RawFileName = (folder / "next-00000001.txt").string();
+  dialogRuns = 0;
+  // Before the next pass has disabled the buttons: nothing happens.
+  OpenRawResults(*MF, Choose(File(3)));
+  OpenClkResults(*MF, Choose((folder / "cell-CLK.txt").string()));
+  ButtonRawViewP1Click(*MF);
+  EXPECT_EQ(dialogRuns, 0);
+  EXPECT_EQ(MF->Station.Charts.Viewer.ViewedRawCycle, 1);
+  EXPECT_TRUE(MF->Memo_Ch1ClkRz->toPlainText().isEmpty());
+  RefreshMainForm(*MF);
+  for (QPushButton* b : {MF->ButtonRAWOpn, MF->BClkRzOpn, MF->ButtonRawViewM1000, MF->ButtonRawViewP1}) {
+    EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+  }
+}
+
+TEST_F(ViewerFormTest, ClearEmptiesTheViewerOnlyWithoutALinkedIdleGroup) {
+  OpenRawResults(*MF, Choose(File(1)));
+  PeriodicRedraw();
+  station::LinkState& link = MF->Station.Link;
+  link.GroupLinked = 1;
+  link.GroupMode = station::ModeIdle;
+  MF->Button_ChrtClr->click();
+  // The memos and the chart are empty; the viewer keeps its file.
+  EXPECT_TRUE(MF->MemoRwRz0->toPlainText().isEmpty());
+  EXPECT_TRUE(MF->ChrtRwSrsL0->points().isEmpty());
+  EXPECT_EQ(MF->Station.Charts.Viewer.ViewedRawCycle, 1);
+  ButtonRawViewP1Click(*MF);
+  EXPECT_EQ(MF->Station.Charts.Viewer.ViewedRawCycle, 1);
+
+  OpenRawResults(*MF, Choose(File(4)));
+  PeriodicRedraw();
+  link.GroupLinked = 0;
+  MF->Button_ChrtClr->click();
+  ExpectNothingViewed();
+  EXPECT_TRUE(MF->MemoRwRz0->toPlainText().isEmpty());
+}
+
+TEST_F(ViewerFormTest, AClkFileOpensOnTheAnalysisChart) {
+  SetActivePageSilently(MF->PageControl, MF->PageControl->indexOf(MF->TabSheetAnalysis));
+  SetRadioChecked(MF->RadioBAnBN, true);
+  SetRadioChecked(MF->RadioBAnLQ, true);
+  OpenClkResults(*MF, Choose((folder / "cell-CLK.txt").string()));
+  EXPECT_TRUE(messages.entries.empty());
+  EXPECT_EQ(MF->Memo_Ch1ClkRz->toPlainText().toStdString(), MemoText(FileLines((folder / "cell-CLK.txt").string())));
+  EXPECT_EQ(MF->Station.Charts.AnalysisObjectName, "Cell 7");
+  EXPECT_TRUE(MF->ChrtCkChart->title().contains("Cell 7"));
+  EXPECT_EQ(MF->SrsAnL->points().size(), 4);  // the summaries of cycles 0, 1, 3 and 4
+
+  // A file that cannot be read changes nothing.
+  OpenClkResults(*MF, Choose((folder / "gone-CLK.txt").string()));
+  EXPECT_EQ(messages.Texts(), Lines{"  The selected CLK-file could not be opened!"});
+  EXPECT_EQ(MF->Station.Charts.AnalysisObjectName, "Cell 7");
+  EXPECT_EQ(MF->SrsAnL->points().size(), 4);
+  EXPECT_FALSE(MF->Memo_Ch1ClkRz->toPlainText().isEmpty());
+
+  // A RAW file is no CLK file: refused, the chart emptied.
+  messages.entries.clear();
+  OpenClkResults(*MF, Choose(File(1)));
+  EXPECT_EQ(messages.Texts(), Lines{"  The selected CLK-file is corrupted!"});
+  EXPECT_TRUE(MF->Memo_Ch1ClkRz->toPlainText().isEmpty());
+  EXPECT_EQ(MF->Station.Charts.AnalysisObjectName, "");
+  EXPECT_TRUE(MF->SrsAnL->points().isEmpty());
+}
+
+TEST_F(ViewerFormTest, StartUpRestoresTheRecordedCycleWithTheOneBefore) {
+  MF->Station.Run.Files.RawFileName = File(1);
+  SaveSettingsFile(*MF);
+  MF.reset();
+  MF = NewWindow();
+  EXPECT_TRUE(messages.entries.empty());
+  const station::RunState& run = MF->Station.Run;
+  EXPECT_EQ(run.RawMemoCycle, 1);
+  EXPECT_EQ(run.PrevRawMemoCycle, 0);
+  EXPECT_EQ(run.MemoRwRz1.Lines(), FileLines(File(0)));
+  EXPECT_EQ(MF->Station.Charts.Viewer.PrevRawFile, File(0));
+  // Drawn before the window shows: the cycle and the one before it.
+  EXPECT_EQ(Drawn(MF->ChrtRwSrsL0), UOfCycle(1));
+}
+
+// Pictures of the Graphs, Results and Analysis pages with a run viewed, for
+// looking at them. Runs only when STATION_SCREENSHOT_DIR names a directory.
+TEST_F(ViewerFormTest, PicturesOfTheViewedRun) {
+  const QByteArray pictures = qgetenv("STATION_SCREENSHOT_DIR");
+  if (pictures.isEmpty()) GTEST_SKIP() << "STATION_SCREENSHOT_DIR not set";
+  const std::vector<std::pair<QLineEdit*, const char*>> scales = {
+      {MF->EditChrtRwUMax, "4"}, {MF->EditChrtRwUMin, "3"},  {MF->EditChrtRwIMax, "4"}, {MF->EditChrtRwIMin, "-4"},
+      {MF->Edit_AnQ1, "0"},      {MF->Edit_AnQ2, "1.5"},     {MF->Edit_AnESR1, "0"},    {MF->Edit_AnESR2, "0.1"}};
+  for (const auto& [edit, text] : scales) edit->setText(QString::fromUtf8(text));
+  OpenRawResults(*MF, Choose(File(1)));
+  OpenClkResults(*MF, Choose((folder / "cell-CLK.txt").string()));
+  SetRadioChecked(MF->RadioBAnBN, true);
+  SetRadioChecked(MF->RadioBAnLQ, true);
+  SetRadioChecked(MF->RadioBAnRESRa, true);
+  MF->show();
+  PeriodicRedraw();
+  for (QWidget* page : {MF->TabSheetCharts, MF->TabSheetResults, MF->TabSheetAnalysis}) {
+    SetActivePageSilently(MF->PageControl, MF->PageControl->indexOf(page));
+    MF->PageControlChange();
+    RefreshMainForm(*MF);
+    QApplication::processEvents();
+    const QString name = QString::fromLocal8Bit(pictures) + "/viewer-" + page->objectName() + ".png";
+    EXPECT_TRUE(MF->grab().save(name)) << name.toStdString();
+  }
+}
+
+}  // namespace
