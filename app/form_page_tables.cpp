@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <algorithm>
 
 #include "app/form_build.h"
 #include "app/form_widgets.h"
@@ -61,6 +62,13 @@ void TMF::BuildTablesPage() {
     t.GroupBTbl = Group(TabSheetTables, name("GroupBTbl"), QString::fromLatin1(tx.group), i * kGroupW, 0,
                         kGroupW, kDesignHeight);
     QWidget* g = t.GroupBTbl;
+    // The page's longest captions ("Max. resistance according to the
+    // tbl:", "Множитель сопротивления:") must end before the values and
+    // edits that follow them on their rows: the groups take a font one
+    // pixel smaller than the window's (the memo keeps its own).
+    QFont font = g->font();
+    font.setPixelSize(std::max(font.pixelSize() - 1, 8));
+    g->setFont(font);
     t.ButtonFOpnTbl = Button(g, name("ButtonFOpnTbl"), QStringLiteral("Open..."), 6, 17, 84, 21);
     t.ButtonFClsTbl = Button(g, name("ButtonFClsTbl"), QStringLiteral("Close"), 94, 17, 84, 21);
     t.ButtonFOpnTbl->setEnabled(false);

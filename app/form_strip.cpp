@@ -125,4 +125,8 @@ void TMF::BuildTimers() {
   TimerConnect = MakeTimer(this, "TimerConnect", 1000, true);
   ChrtRwTmr = MakeTimer(this, "ChrtRwTmr", 100, true);
   ChrtCkTmr = MakeTimer(this, "ChrtCkTmr", 1000, false);
+  // The deferred analysis chart redraw fires once per arming, 2000 ms after
+  // it (a coarse timer may fire up to 5% early).
+  ChrtCkTmr->setSingleShot(true);
+  ChrtCkTmr->setTimerType(Qt::PreciseTimer);
 }

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,12 @@ class TColorDialog : public QObject {
   QColor Color{Qt::black};
   bool Execute(QWidget* parent);
 };
+
+// Runs a dialog modally: true when the operator confirmed it (the file
+// dialog's FileName, the colour dialog's Color then hold the choice). The
+// form's buttons run Execute; tests pass a script in its place.
+using FileDialogRunner = std::function<bool(TFileDialog& dialog, QWidget* parent)>;
+using ColorDialogRunner = std::function<bool(TColorDialog& dialog, QWidget* parent)>;
 
 // The key filters of the numeric edits. A filter sees the characters of every
 // key typed into its edits and discards the key when a character falls

@@ -1,13 +1,15 @@
 #pragma once
 // The state of the charts: the settings kept between runs (the colours of
 // both charts and the previous-cycle RAW file shown in the raw chart), the
-// raw chart's scale ranges, its redraw throttle and the lines it has read,
-// and the analysis chart's deferred redraw.
+// scale ranges of both charts, the file and cycle the result viewer shows,
+// the raw chart's redraw throttle and the lines it has read, and the
+// analysis chart's deferred redraw.
 
 #include <array>
 #include <cstdint>
 #include <string>
 
+#include "charts/raw_plot.h"
 #include "charts/raw_scan.h"
 #include "platform/colors.h"
 
@@ -34,6 +36,19 @@ struct RawRange {
 // Rows U, I, P, R, T, Q, E, ESR.
 using RawChartRangeRows = std::array<RawRange, 8>;
 
+// One row of AnalysisChartRanges: the minimum, then the maximum (minimum
+// <= maximum).
+struct AnalysisRange {
+  double min = 0;
+  double max = 0;
+  friend bool operator==(const AnalysisRange&, const AnalysisRange&) = default;
+};
+// Rows ESR (ESRa, ESRc and ESRd), Q, E, C, Ilk, EFq, EFe.
+enum AnalysisRangeRow : int { AnalysisRangeEsr, AnalysisRangeQ, AnalysisRangeE, AnalysisRangeC, AnalysisRangeIlk,
+                              AnalysisRangeEFq, AnalysisRangeEFe };
+inline constexpr int kAnalysisRangeCount = 7;
+using AnalysisChartRangeRows = std::array<AnalysisRange, kAnalysisRangeCount>;
+
 // Periodic raw chart redraws wait this many ticks of ChrtRwTmr (100 ms).
 inline constexpr std::int32_t kRawRedrawThrottleTicks = 5;
 
@@ -57,10 +72,20 @@ struct ChartState {
   // hold for a redraw before the first pass.
   RawChartRangeRows RawChartRanges = {{{10, -10}, {1000, -1000}, {1000, -1000}, {1, 0},
                                     {100, -20}, {100, -20}, {100, -20}, {1, 0}}};
+  // The vertical ranges of the analysis chart, parsed from its scale edits
+  // by every refresh pass; (0, 1) until the first pass.
+  AnalysisChartRangeRows AnalysisChartRanges = {{{0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}}};
+  // The RAW result file open in the result viewer ("" none) and the cycle
+  // it shows (-1 none); not stored.
+  std::string ViewedRawFile;
+  std::int32_t ViewedRawCycle = -1;
   // Ticks of ChrtRwTmr left before a refresh pass may redraw the raw chart.
   std::int32_t RawRedrawThrottle = 0;
-  // The lines of MemoRwRz0 and MemoRwRz1 read by the last raw chart redraw.
+  // The lines of MemoRwRz0 and MemoRwRz1 read by the last raw chart redraw,
+  // their cycles measured and the drawing made of them.
   std::array<RawMemoScan, 2> RawScans;
+  std::array<RawMeasure, 2> RawMeasures;
+  RawPlotState RawPlot;
 
   // ChrtCkTmr, the deferred analysis chart redraw: armed (counting down) or
   // idle, and the interval it counts (1000 ms until first armed).

@@ -1,66 +1,294 @@
 #include "charts/charts_form.h"
 
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
+#include <QLineSeries>
+#include <QPainter>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QTimer>
+#include <QValueAxis>
+#include <algorithm>
+#include <array>
 
 #include "app/main_form.h"
+#include "app/palette.h"
+#include "charts/analysis_chart.h"
+#include "charts/chart_applier_form.h"
+#include "charts/raw_chart.h"
+#include "platform/messages.h"
+#include "refresh/refresh_form.h"
+#include "settings/settings_form.h"
 
-// The charts and result viewer fill these.
+namespace {
 
-void RedrawRawChart(TMF&) {}
-void RedrawAnalysisChart(TMF&) {}
-void RefreshRawChartIfVisible(TMF&) {}
-void ArmAnalysisRedrawTimer(TMF& MF, int intervalMs) {
-  // A timer already running with this interval keeps its time: two cycle
-  // ends in quick succession give one redraw, at the first one's time.
-  if (MF.ChrtCkTmr->isActive() && MF.ChrtCkTmr->interval() == intervalMs) return;
-  MF.ChrtCkTmr->setInterval(intervalMs);
-  MF.ChrtCkTmr->start();
+using station::AnalysisParam;
+
+// A long cycle is read in parts of about this many milliseconds, each of
+// this many lines at most, so that the link cycle waits no longer.
+constexpr qint64 kReadSliceMs = 4;
+constexpr std::size_t kReadPartLines = 4096;
+
+// What the raw chart keeps on the window: the timer that goes on reading a
+// long cycle once the event loop has run. A child of the main window, so
+// that it lives exactly as long as the form.
+class RawRedrawHost final : public QObject {
+ public:
+  explicit RawRedrawHost(TMF& MF) : QObject(&MF) {
+    setObjectName(kName);
+    more.setSingleShot(true);
+    more.setInterval(0);
+    QObject::connect(&more, &QTimer::timeout, this, [&MF] { RedrawRawChart(MF); });
+  }
+  static constexpr const char* kName = "RawRedrawHost";
+  QTimer more;
+};
+
+RawRedrawHost& RawHostOf(TMF& MF) {
+  QObject* found = MF.findChild<QObject*>(QString::fromLatin1(RawRedrawHost::kName), Qt::FindDirectChildrenOnly);
+  if (auto* host = dynamic_cast<RawRedrawHost*>(found)) return *host;
+  return *new RawRedrawHost(MF);
 }
+
+platform::UiLanguage LanguageOf(const TMF& MF) { return platform::UiLanguageFromSelector(MF.UiLanguage()); }
+
+station::RawChartInputs RawChartInputsOf(TMF& MF) {
+  const station::RunState& run = MF.Station.Run;
+  station::RawChartInputs in;
+  in.current = {run.MemoRwRz0.Lines(), run.RawMemoCycle, run.MemoRwRz0Generation};
+  // The previous cycle's lines change only with the current cycle's (a new
+  // cycle moves them over, Start clears both, the viewer loads both).
+  in.previous = {run.MemoRwRz1.Lines(), run.PrevRawMemoCycle, run.MemoRwRz0Generation};
+  in.pair = MF.ComboBChrtRwPrmSlct->currentIndex();
+  in.cycleMode = MF.ComboBRwClkCnt->currentIndex();
+  in.thinLimit = MF.ComboBRwDt->currentIndex();
+  in.points = MF.CheckB_ChrtPnts->isChecked();
+  in.language = LanguageOf(MF);
+  in.resolution = chartform::PlotResolutionOf(MF.ChrtRw);
+  return in;
+}
+
+void ApplyRawChart(TMF& MF, const station::RawChartModel& model) {
+  using namespace chartform;
+  const std::array<QLineSeries*, 4> series = {MF.ChrtRwSrsL0, MF.ChrtRwSrsR0, MF.ChrtRwSrsL1, MF.ChrtRwSrsR1};
+  // Before axes change, the series are emptied, so that the axes do not map
+  // the old points over again at each change.
+  const bool axesChange = (model.left && AxisDiffers(MF.ChrtRwLeftAxis, *model.left)) ||
+                          (model.right && AxisDiffers(MF.ChrtRwRightAxis, *model.right)) ||
+                          (model.bottom && AxisDiffers(MF.ChrtRwBottomAxis, *model.bottom));
+  if (axesChange) {
+    for (QLineSeries* s : series) {
+      if (s->count() != 0) s->clear();
+    }
+  }
+  ApplyTitle(MF.ChrtRwChart, model.title);
+  if (model.left) ApplyAxis(MF.ChrtRwLeftAxis, *model.left);
+  if (model.right) ApplyAxis(MF.ChrtRwRightAxis, *model.right);
+  if (model.bottom) ApplyAxis(MF.ChrtRwBottomAxis, *model.bottom);
+  const std::array<QValueAxis*, 3> axes = {MF.ChrtRwLeftAxis, MF.ChrtRwRightAxis, MF.ChrtRwBottomAxis};
+  ApplyFieldAndGrid(MF.ChrtRwChart, axes, model.field, model.grid);
+
+  for (std::size_t k = 0; k < series.size(); ++k) {
+    // A series the view gives no point keeps its colour.
+    if (model.series[k].color) ApplySeriesColor(series[k], *model.series[k].color);
+    ApplyMarkers(series[k], model.markersVisible, model.field);
+    // Already reduced to the plot's pixels.
+    ReplacePoints(series[k], model.series[k].points);
+  }
+}
+
+// The checked radio button of one side, in the order of the quantities.
+std::optional<AnalysisParam> CheckedParam(const std::array<QRadioButton*, station::kAnalysisParamCount>& radios) {
+  for (std::size_t k = 0; k < radios.size(); ++k) {
+    if (radios[k]->isChecked()) return static_cast<AnalysisParam>(k);
+  }
+  return std::nullopt;
+}
+
+station::AnalysisChartInputs AnalysisChartInputsOf(TMF& MF) {
+  station::AnalysisChartInputs in;
+  in.lines = MF.Station.Run.Memo_Ch1ClkRz.Lines();
+  in.left = LeftAnalysisParam(MF);
+  in.right = RightAnalysisParam(MF);
+  in.byCycle = MF.RadioBAnBN->isChecked();
+  in.byTa = MF.RadioBAnBTa->isChecked();
+  in.hideCycle0 = MF.CheckB_Clk0Hd->isChecked();
+  in.hideCycle1 = MF.CheckB_Clk1Hd->isChecked();
+  return in;
+}
+
+bool RunColorDialog(TColorDialog& dialog, QWidget* parent) { return dialog.Execute(parent); }
+bool RunFileDialog(TFileDialog& dialog, QWidget* parent) { return dialog.Execute(parent); }
+
+}  // namespace
+
+std::optional<AnalysisParam> LeftAnalysisParam(TMF& MF) {
+  return CheckedParam({MF.RadioBAnLTa, MF.RadioBAnLESRa, MF.RadioBAnLQ, MF.RadioBAnLE, MF.RadioBAnLC, MF.RadioBAnLESRc,
+                       MF.RadioBAnLESRd, MF.RadioBAnLIlk, MF.RadioBAnLEFq, MF.RadioBAnLEFe, MF.RadioBAnLNone});
+}
+
+std::optional<AnalysisParam> RightAnalysisParam(TMF& MF) {
+  return CheckedParam({MF.RadioBAnRTa, MF.RadioBAnRESRa, MF.RadioBAnRQ, MF.RadioBAnRE, MF.RadioBAnRC, MF.RadioBAnRESRc,
+                       MF.RadioBAnRESRd, MF.RadioBAnRIlk, MF.RadioBAnREFq, MF.RadioBAnREFe, MF.RadioBAnRNone});
+}
+
+// ---- Raw chart ---------------------------------------------------------------------
+
+void RedrawRawChart(TMF& MF) {
+  station::ChartState& charts = MF.Station.Charts;
+  RawRedrawHost& host = RawHostOf(MF);
+  const station::RawChartInputs in = RawChartInputsOf(MF);
+  QElapsedTimer slice;
+  slice.start();
+  while (!station::AdvanceRawChart(charts, in, kReadPartLines)) {
+    if (slice.elapsed() >= kReadSliceMs) {
+      host.more.start();
+      return;
+    }
+  }
+  host.more.stop();
+  ApplyRawChart(MF, station::BuildRawChart(charts, in));
+}
+
+bool RawChartRedrawPending(TMF& MF) { return RawHostOf(MF).more.isActive(); }
+
+void RefreshRawChartIfVisible(TMF& MF) {
+  if (station::RawChartRedrawDue(MF.Station.Charts, MF.PageControl->currentWidget() == MF.TabSheetCharts)) {
+    RedrawRawChart(MF);
+  }
+}
+
+void ChrtRwTmrTimer(TMF& MF) { station::CountDownRawRedrawThrottle(MF.Station.Charts); }
+
+// ---- Analysis chart --------------------------------------------------------------------
+
+void RedrawAnalysisChart(TMF& MF) {
+  station::ChartState& charts = MF.Station.Charts;
+  station::CancelAnalysisRedraw(charts);
+  MF.ChrtCkTmr->stop();
+  // Titles, vertical ranges, markers and colours come from the pass.
+  RefreshMainForm(MF);
+  const station::AnalysisChartModel model = station::BuildAnalysisChart(charts, AnalysisChartInputsOf(MF));
+  if (model.bottom) chartform::ApplyAxis(MF.ChrtCkBottomAxis, *model.bottom);
+  using chartform::PlotGrid;
+  chartform::ApplyPoints(MF.SrsAnL, model.left.points, PlotGrid(MF.ChrtCk, MF.ChrtCkBottomAxis, MF.ChrtCkLeftAxis));
+  chartform::ApplyPoints(MF.SrsAnR, model.right.points, PlotGrid(MF.ChrtCk, MF.ChrtCkBottomAxis, MF.ChrtCkRightAxis));
+}
+
+void ArmAnalysisRedrawTimer(TMF& MF, int intervalMs) {
+  station::ChartState& charts = MF.Station.Charts;
+  // A timer stopped from outside is no longer armed.
+  if (!MF.ChrtCkTmr->isActive()) station::CancelAnalysisRedraw(charts);
+  if (!station::ArmAnalysisRedraw(charts, static_cast<std::uint32_t>(std::max(intervalMs, 0)))) return;
+  MF.ChrtCkTmr->start(static_cast<int>(charts.AnalysisRedrawIntervalMs));
+}
+
+void ChrtCkTmrTimer(TMF& MF) { RedrawAnalysisChart(MF); }
+
+// ---- Colours, options, images --------------------------------------------------------------
+
+void ChooseChartColor(TMF& MF, station::ColorPanel panel, const ColorDialogRunner& runDialog) {
+  if (!runDialog(*MF.ColorDialog, &MF)) return;
+  const station::ColorPanelEffect effect =
+      station::SetColorPanelEntry(MF.Station.Charts, panel, FromQColor(MF.ColorDialog->Color));
+  RefreshMainForm(MF);
+  if (effect.analysisChart) {
+    RedrawAnalysisChart(MF);
+  } else {
+    RedrawRawChart(MF);
+  }
+  if (effect.saveSettings) SaveSettingsFile(MF);
+}
+
+void Panel_ClrUClick(TMF& MF) { ChooseChartColor(MF, station::ColorPanel::U, RunColorDialog); }
+void Panel_ClrIClick(TMF& MF) { ChooseChartColor(MF, station::ColorPanel::I, RunColorDialog); }
+void Panel_ClrPClick(TMF& MF) { ChooseChartColor(MF, station::ColorPanel::P, RunColorDialog); }
+void Panel_ClrRClick(TMF& MF) { ChooseChartColor(MF, station::ColorPanel::R, RunColorDialog); }
+void Panel_ClrTClick(TMF& MF) { ChooseChartColor(MF, station::ColorPanel::T, RunColorDialog); }
+void Panel_ClrQClick(TMF& MF) { ChooseChartColor(MF, station::ColorPanel::Q, RunColorDialog); }
+void Panel_ClrEClick(TMF& MF) { ChooseChartColor(MF, station::ColorPanel::E, RunColorDialog); }
+void Panel_ClrESRClick(TMF& MF) { ChooseChartColor(MF, station::ColorPanel::Esr, RunColorDialog); }
+void Panel_ClrGndClick(TMF& MF) { ChooseChartColor(MF, station::ColorPanel::Field, RunColorDialog); }
+void Panel_ClrGridClick(TMF& MF) { ChooseChartColor(MF, station::ColorPanel::Grid, RunColorDialog); }
+void Panel_ClrAnLCh1Click(TMF& MF) { ChooseChartColor(MF, station::ColorPanel::AnalysisLeft, RunColorDialog); }
+void Panel_ClrAnRCh1Click(TMF& MF) { ChooseChartColor(MF, station::ColorPanel::AnalysisRight, RunColorDialog); }
+void Panel_ClrAnGridClick(TMF& MF) { ChooseChartColor(MF, station::ColorPanel::AnalysisGrid, RunColorDialog); }
+void Panel_ClrAnGndClick(TMF& MF) { ChooseChartColor(MF, station::ColorPanel::AnalysisField, RunColorDialog); }
+
+void ComboBChrtRwPrmSlctChange(TMF& MF) {
+  RefreshMainForm(MF);
+  RedrawRawChart(MF);
+}
+void ComboBRwClkCntChange(TMF& MF) {
+  RefreshMainForm(MF);
+  RedrawRawChart(MF);
+}
+void ComboBRwDtChange(TMF& MF) {
+  RefreshMainForm(MF);
+  RedrawRawChart(MF);
+}
+void CheckB_ChrtPntsClick(TMF& MF) { RedrawRawChart(MF); }
+
+// The Analysis page's boxes and radio buttons: each redraws the chart and
+// does nothing else (the quantity is read from the buttons by the redraw).
+void CheckB_AnClick(TMF& MF) { RedrawAnalysisChart(MF); }
+void RadioBAnLESRaClick(TMF& MF) { RedrawAnalysisChart(MF); }
+void RadioBAnLQClick(TMF& MF) { RedrawAnalysisChart(MF); }
+void RadioBAnLEClick(TMF& MF) { RedrawAnalysisChart(MF); }
+void RadioBAnLCClick(TMF& MF) { RedrawAnalysisChart(MF); }
+void RadioBAnLESRcClick(TMF& MF) { RedrawAnalysisChart(MF); }
+void RadioBAnLESRdClick(TMF& MF) { RedrawAnalysisChart(MF); }
+void RadioBAnLIlkClick(TMF& MF) { RedrawAnalysisChart(MF); }
+void RadioBAnLEFqClick(TMF& MF) { RedrawAnalysisChart(MF); }
+void RadioBAnLEFeClick(TMF& MF) { RedrawAnalysisChart(MF); }
+void RadioBAnLNoneClick(TMF& MF) { RedrawAnalysisChart(MF); }
+void RadioBAnRESRaClick(TMF& MF) { RedrawAnalysisChart(MF); }
+void RadioBAnRQClick(TMF& MF) { RedrawAnalysisChart(MF); }
+void RadioBAnREClick(TMF& MF) { RedrawAnalysisChart(MF); }
+void RadioBAnRCClick(TMF& MF) { RedrawAnalysisChart(MF); }
+void RadioBAnRESRcClick(TMF& MF) { RedrawAnalysisChart(MF); }
+void RadioBAnRESRdClick(TMF& MF) { RedrawAnalysisChart(MF); }
+void RadioBAnRIlkClick(TMF& MF) { RedrawAnalysisChart(MF); }
+void RadioBAnREFqClick(TMF& MF) { RedrawAnalysisChart(MF); }
+void RadioBAnREFeClick(TMF& MF) { RedrawAnalysisChart(MF); }
+void RadioBAnRNoneClick(TMF& MF) { RedrawAnalysisChart(MF); }
+
+void SaveChartImage(TMF& MF, QChartView* chart, const FileDialogRunner& runDialog) {
+  TFileDialog& dialog = *MF.ChrtPctSaveDialog;
+  if (!runDialog(dialog, &MF) || dialog.FileName.isEmpty()) return;
+  QString path = dialog.FileName;
+  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".bmp");
+
+  QImage image(chart->size(), QImage::Format_RGB32);
+  bool saved = !image.isNull();
+  if (saved) {
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    chart->render(&painter);
+    painter.end();
+    // A Windows bitmap whatever extension the name was given.
+    QImageWriter writer(path, "bmp");
+    saved = writer.write(image);
+  }
+  if (!saved) {
+    platform::ShowInLanguage(MF.Messages(), MF.UiLanguage(), "  The image of the graphs could not be saved!",
+                             "  Изображение графиков сохранить не удалось!");
+  }
+}
+
+void ButtonChrtRwbmpClick(TMF& MF) { SaveChartImage(MF, MF.ChrtRw, RunFileDialog); }
+void ButtonChrtCkBmpClick(TMF& MF) { SaveChartImage(MF, MF.ChrtCk, RunFileDialog); }
+
+// ---- The result viewer ----------------------------------------------------------------------
+
 std::int32_t DetectRawMemoCycle(TMF&) { return -1; }
 bool LoadPreviousRawCycle(TMF&, bool) { return false; }
-void ChrtRwTmrTimer(TMF&) {}
-void ChrtCkTmrTimer(TMF&) {}
-void Panel_ClrUClick(TMF&) {}
-void Panel_ClrIClick(TMF&) {}
-void Panel_ClrPClick(TMF&) {}
-void Panel_ClrRClick(TMF&) {}
-void Panel_ClrTClick(TMF&) {}
-void Panel_ClrQClick(TMF&) {}
-void Panel_ClrEClick(TMF&) {}
-void Panel_ClrESRClick(TMF&) {}
-void Panel_ClrGndClick(TMF&) {}
-void Panel_ClrGridClick(TMF&) {}
-void Panel_ClrAnLCh1Click(TMF&) {}
-void Panel_ClrAnRCh1Click(TMF&) {}
-void Panel_ClrAnGridClick(TMF&) {}
-void Panel_ClrAnGndClick(TMF&) {}
-void ComboBChrtRwPrmSlctChange(TMF&) {}
-void ComboBRwClkCntChange(TMF&) {}
-void ComboBRwDtChange(TMF&) {}
-void CheckB_ChrtPntsClick(TMF&) {}
-void CheckB_AnClick(TMF&) {}
-void RadioBAnLESRaClick(TMF&) {}
-void RadioBAnLQClick(TMF&) {}
-void RadioBAnLEClick(TMF&) {}
-void RadioBAnLCClick(TMF&) {}
-void RadioBAnLESRcClick(TMF&) {}
-void RadioBAnLESRdClick(TMF&) {}
-void RadioBAnLIlkClick(TMF&) {}
-void RadioBAnLEFqClick(TMF&) {}
-void RadioBAnLEFeClick(TMF&) {}
-void RadioBAnLNoneClick(TMF&) {}
-void RadioBAnRESRaClick(TMF&) {}
-void RadioBAnRQClick(TMF&) {}
-void RadioBAnREClick(TMF&) {}
-void RadioBAnRCClick(TMF&) {}
-void RadioBAnRESRcClick(TMF&) {}
-void RadioBAnRESRdClick(TMF&) {}
-void RadioBAnRIlkClick(TMF&) {}
-void RadioBAnREFqClick(TMF&) {}
-void RadioBAnREFeClick(TMF&) {}
-void RadioBAnRNoneClick(TMF&) {}
-void ButtonChrtRwbmpClick(TMF&) {}
-void ButtonChrtCkBmpClick(TMF&) {}
 void Button_ChrtClrClick(TMF&) {}
 void ButtonRAWOpnClick(TMF&) {}
 void ButtonRawViewM1000Click(TMF&) {}

@@ -4,10 +4,25 @@
 // controls on the Graphs and Analysis pages.
 
 #include <cstdint>
+#include <optional>
 
+#include "app/form_widgets.h"
+#include "charts/analysis_chart.h"
+#include "charts/color_panels.h"
+
+class QChartView;
 class TMF;
 
+// Redraws the raw chart from the result memos (charts/raw_chart.h). A cycle
+// too long to read at once (a file opened, a mode changed) is read a part
+// of a few milliseconds at a time, with the link cycle and the window's
+// other work in between; the chart changes once it is read whole.
 void RedrawRawChart(TMF& MF);
+// True while a redraw of the raw chart is reading a long cycle.
+bool RawChartRedrawPending(TMF& MF);
+// Redraws the analysis chart: drops a pending deferred redraw, runs a
+// refresh pass (titles, vertical axes, colours), then the points and the
+// bottom axis from the CLK lines.
 void RedrawAnalysisChart(TMF& MF);
 // Redraws the raw chart while the Graphs page is active and the redraw
 // throttle has run down; called by every refresh pass.
@@ -18,6 +33,11 @@ void ArmAnalysisRedrawTimer(TMF& MF, int intervalMs);
 std::int32_t DetectRawMemoCycle(TMF& MF);
 // Loads the previous cycle's RAW file into the previous-cycle lines.
 bool LoadPreviousRawCycle(TMF& MF, bool fromViewer);
+
+// The quantity of the checked radio button of the Analysis page's left and
+// right axis groups; none when no button of the group is checked.
+std::optional<station::AnalysisParam> LeftAnalysisParam(TMF& MF);
+std::optional<station::AnalysisParam> RightAnalysisParam(TMF& MF);
 
 // ChrtRwTmr, every 100 ms: counts the raw chart redraw throttle down.
 void ChrtRwTmrTimer(TMF& MF);
@@ -75,6 +95,18 @@ void RadioBAnRNoneClick(TMF& MF);
 // Chart images.
 void ButtonChrtRwbmpClick(TMF& MF);
 void ButtonChrtCkBmpClick(TMF& MF);
+
+// What the colour panels and the image buttons do, with the dialog run by
+// the given runner (the handlers above run the form's dialogs).
+// A colour confirmed in the colour dialog goes into the panel's entry; a
+// refresh pass and the redraw of its chart follow, and an analysis colour
+// is saved in the settings file at once.
+void ChooseChartColor(TMF& MF, station::ColorPanel panel, const ColorDialogRunner& runDialog);
+// The chart's picture at its size on screen, on white, into the BMP file
+// chosen in ChrtPctSaveDialog (".bmp" added to a name without an
+// extension; an existing file is replaced); a message when it cannot be
+// written.
+void SaveChartImage(TMF& MF, QChartView* chart, const FileDialogRunner& runDialog);
 
 // Result viewer and the Clear button.
 void Button_ChrtClrClick(TMF& MF);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "charts/time_axis.h"
 
@@ -95,96 +97,164 @@ std::optional<std::string> InLanguage(const platform::Bilingual& text, platform:
   return std::string(text(language));
 }
 
-// The running sums of a cycle scan: elapsed time S over the steps, and for
-// drawing the charge and energy joined over the steps.
-struct CycleRun {
-  double elapsed = 0;
-  double prevTime = 0;
-  double charge = 0, energy = 0;
-  double prevCharge = 0, prevEnergy = 0;
+// The line's quantities for the point adder: charge and energy joined
+// over the steps, or the step's own for U(-Q) and U(-E).
+RawLineQuantities LineQuantities(const RawLineValues& v, const CycleRun& run, bool ownSteps, double offset) {
+  RawLineQuantities line;
+  line.u = v.u;
+  line.i = v.i;
+  line.temperature = v.temperature;
+  line.esr = v.esr;
+  line.q = ownSteps ? v.q : run.charge;
+  line.e = ownSteps ? v.e : run.energy;
+  line.time = run.elapsed + offset;
+  return line;
+}
 
-  // A time that went back starts a new step: its own time counts from 0
-  // and its charge and energy from the step's start. False (the sums
-  // untouched) when the new elapsed time would not be a finite number.
-  bool Advance(const RawLineValues& v, bool drawing) {
-    const bool sameStep = v.time >= prevTime;
-    const double next = elapsed + (sameStep ? v.time - prevTime : v.time);
-    if (!std::isfinite(next)) return false;
-    elapsed = next;
-    if (drawing) {
-      if (sameStep) {
-        charge += v.q - prevCharge;
-        energy += v.e - prevEnergy;
-        prevCharge = v.q;
-        prevEnergy = v.e;
-      } else {
-        prevCharge = 0;
-        prevEnergy = 0;
-      }
-    }
-    prevTime = v.time;
-    return true;
+// Brings a memo's measure up to its scan's values.
+const RawMeasure& Measure(RawMeasure& m, const RawMemoScan& scan) {
+  if (m.reads != scan.reads || m.upTo > scan.values.size()) {
+    m = RawMeasure{};
+    m.reads = scan.reads;
   }
-};
-
-struct Measured {
-  double duration = 0;
-  std::int64_t count = 0;
-};
-
-Measured MeasureCycle(const RawMemoScan& scan) {
-  Measured m;
-  CycleRun run;
-  for (const RawLineValues& v : scan.values) {
-    if (!run.Advance(v, false)) continue;
-    ++m.count;
+  for (; m.upTo < scan.values.size(); ++m.upTo) {
+    if (m.run.Advance(scan.values[m.upTo], false)) ++m.count;
   }
-  m.duration = run.elapsed;
   return m;
 }
 
-// Thinning and the series of one redraw.
-struct Plotter {
-  const RawPairView* view = nullptr;
-  double divisor = 1;
-  bool thinning = false;
-  std::array<std::int32_t, 2> stride{};
-  std::array<std::int32_t, 2> countdown{};
-  std::array<ChartSeries, 4>* series = nullptr;
-
-  void Add(int set, const RawLineQuantities& line) {
-    if (thinning) {
-      if (countdown[set] != 0) {
-        --countdown[set];
-        return;
-      }
-      countdown[set] = stride[set];
-    }
-    const RawPointPair points = RawPairPoints(*view, line, divisor);
-    if (points.left) (*series)[set == 0 ? SeriesL0 : SeriesL1].points.push_back(*points.left);
-    if (points.right) (*series)[set == 0 ? SeriesR0 : SeriesR1].points.push_back(*points.right);
-  }
-
-  // Draws one cycle on a set from offset seconds; returns offset plus its
-  // drawn duration.
-  double Plot(const RawMemoScan& scan, int set, double offset) {
-    const bool ownSteps = view->negatedX;  // U(-Q), U(-E): the step's own Q and E
-    CycleRun run;
-    for (const RawLineValues& v : scan.values) {
-      if (!v.plottable || !run.Advance(v, true)) continue;
-      RawLineQuantities line;
-      line.u = v.u;
-      line.i = v.i;
-      line.temperature = v.temperature;
-      line.esr = v.esr;
-      line.q = ownSteps ? v.q : run.charge;
-      line.e = ownSteps ? v.e : run.energy;
-      line.time = run.elapsed + offset;
-      Add(set, line);
-    }
-    return offset + run.elapsed;
-  }
+// One memo drawn onto one series set from an offset.
+struct PassPlan {
+  int scan = 0;
+  int set = 0;
 };
+
+// Everything a redraw decides before its points: the axes, the span and
+// the time unit, the thinning, and the drawing's key.
+struct RedrawPlan {
+  const RawPairView* view = nullptr;
+  RawCycleMode mode = RawCycleMode::CurrentCycle;
+  RawChartAxes axes;
+  std::optional<ChartAxis> bottom;
+  double span = 0;
+  double divisor = 1;
+  std::vector<PassPlan> passes;
+  RawPlotKey key;
+};
+
+RedrawPlan PlanRedraw(ChartState& charts, const RawChartInputs& in) {
+  RedrawPlan plan;
+  plan.view = RawPairViewOf(in.pair);
+  plan.mode = RawCycleModeOfIndex(in.cycleMode);
+  if (plan.view) {
+    plan.axes = SetupRawChartAxes(*plan.view, charts.RawChartRanges, in.language, charts.RawChartObjectName);
+    plan.bottom = plan.axes.bottom;
+  }
+
+  // The span and the lines of each series set.
+  const RawMeasure& cur = Measure(charts.RawMeasures[0], charts.RawScans[0]);
+  std::array<std::int64_t, 2> count{};
+  double span = 0;
+  switch (plan.mode) {
+    case RawCycleMode::CurrentCycle:
+      count[0] = cur.count;
+      span = std::max(0.0, cur.run.elapsed);
+      plan.passes = {{0, 0}};
+      break;
+    case RawCycleMode::PreviousThenCurrent: {
+      const RawMeasure& prev = Measure(charts.RawMeasures[1], charts.RawScans[1]);
+      count[0] = prev.count + cur.count;
+      span = std::max(0.0, prev.run.elapsed + cur.run.elapsed);
+      plan.passes = {{1, 0}, {0, 0}};
+      break;
+    }
+    case RawCycleMode::CurrentOverPrevious: {
+      const RawMeasure& prev = Measure(charts.RawMeasures[1], charts.RawScans[1]);
+      count[0] = cur.count;
+      count[1] = prev.count;
+      span = std::max({0.0, cur.run.elapsed, prev.run.elapsed});
+      plan.passes = {{0, 0}, {1, 1}};
+      break;
+    }
+  }
+  if (!std::isfinite(span)) span = 0;
+  plan.span = span;
+
+  // The time axis, for the views over time (and no selection).
+  if (in.pair <= static_cast<int>(RawChartPair::RT)) {
+    const RawTimeUnit unit = RawTimeUnitOfSpan(span);
+    plan.divisor = unit.divisor;
+    plan.bottom = ScaleRawChartTimeAxis(span / plan.divisor);
+    plan.bottom->title = InLanguage(unit.title, in.language);
+  }
+
+  RawPlotKey& key = plan.key;
+  key.pair = in.pair;
+  key.mode = static_cast<int>(plan.mode);
+  key.divisor = plan.divisor;
+  if (const auto limit = RawThinLimitOfIndex(in.thinLimit)) {
+    key.thinning = true;
+    key.stride = {RawThinStride(count[0], *limit), RawThinStride(count[1], *limit)};
+  }
+  key.markers = in.points;
+  if (in.resolution && plan.view && plan.bottom) {
+    const auto grid = [&](const ChartAxis& y) {
+      return PixelGrid{plan.bottom->min, plan.bottom->max, in.resolution->columns,
+                       y.min,            y.max,            in.resolution->rows};
+    };
+    key.leftGrid = grid(plan.axes.left);
+    key.rightGrid = grid(plan.axes.right);
+  }
+  key.reads = {charts.RawScans[0].reads, charts.RawScans[1].reads};
+  if (plan.mode == RawCycleMode::PreviousThenCurrent) key.previousValues = charts.RawScans[1].values.size();
+  return plan;
+}
+
+// Draws on from where the drawing stands, at most `budget` lines; true when
+// every line is drawn. A drawing of another key starts over.
+bool Draw(ChartState& charts, const RedrawPlan& plan, std::size_t budget) {
+  RawPlotState& plot = charts.RawPlot;
+  if (!plan.view) return true;
+  if (plot.key != plan.key) {
+    plot = RawPlotState{};
+    plot.key = plan.key;
+    for (int k = 0; k < 4; ++k) {
+      const bool right = k == SeriesR0 || k == SeriesR1;
+      const std::optional<PixelGrid>& grid = right ? plan.key.rightGrid : plan.key.leftGrid;
+      if (grid) plot.series[static_cast<std::size_t>(k)] = PointReducer(*grid, plan.key.markers);
+    }
+  }
+  const bool ownSteps = plan.view->negatedX;  // U(-Q), U(-E): the step's own Q and E
+  for (std::size_t p = 0; p < plan.passes.size(); ++p) {
+    const PassPlan& pass = plan.passes[p];
+    RawPlotPass& at = plot.passes[p];
+    const RawMemoScan& scan = charts.RawScans[static_cast<std::size_t>(pass.scan)];
+    // The current cycle after the previous one starts where that one ended.
+    if (plan.mode == RawCycleMode::PreviousThenCurrent && p == 1 && at.consumed == 0) {
+      at.offset = plot.passes[0].offset + plot.passes[0].run.elapsed;
+    }
+    const int set = pass.set;
+    for (; at.consumed < scan.values.size(); ++at.consumed) {
+      if (budget == 0) return false;
+      --budget;
+      const RawLineValues& v = scan.values[at.consumed];
+      if (!v.plottable || !at.run.Advance(v, true)) continue;
+      if (plan.key.thinning) {
+        std::int32_t& countdown = plot.countdown[static_cast<std::size_t>(set)];
+        if (countdown != 0) {
+          --countdown;
+          continue;
+        }
+        countdown = plan.key.stride[static_cast<std::size_t>(set)];
+      }
+      const RawPointPair points =
+          RawPairPoints(*plan.view, LineQuantities(v, at.run, ownSteps, at.offset), plan.divisor);
+      if (points.left) plot.series[set == 0 ? SeriesL0 : SeriesL1].Add(*points.left);
+      if (points.right) plot.series[set == 0 ? SeriesR0 : SeriesR1].Add(*points.right);
+    }
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -247,104 +317,65 @@ RawChartAxes SetupRawChartAxes(const RawPairView& view, const RawChartRangeRows&
 }
 
 RawChartModel BuildRawChart(ChartState& charts, const RawChartInputs& in) {
+  ReadRawChartLines(charts, in, SIZE_MAX);
+  const RedrawPlan plan = PlanRedraw(charts, in);
+  Draw(charts, plan, SIZE_MAX);
+
   RawChartModel model;
-  const RawPairView* view = RawPairViewOf(in.pair);
-
-  // Titles and the axes of the quantities.
-  if (view) {
-    RawChartAxes axes = SetupRawChartAxes(*view, charts.RawChartRanges, in.language, charts.RawChartObjectName);
-    model.title = std::move(axes.title);
-    model.left = std::move(axes.left);
-    model.right = std::move(axes.right);
-    model.bottom = std::move(axes.bottom);
+  if (plan.view) {
+    model.title = plan.axes.title;
+    model.left = plan.axes.left;
+    model.right = plan.axes.right;
   }
-
-  // Markers, colours, background and grid.
+  model.bottom = plan.bottom;
   model.markersVisible = in.points;
   model.field = charts.RawChartColors[RawColorField];
   model.grid = charts.RawChartColors[RawColorGrid];
-  if (view) {
+  model.span = plan.span;
+  if (plan.view) {
     const auto colorOf = [&](std::optional<RawQuantity> q) -> std::optional<platform::Color> {
       if (!q) return nullopt;
       return charts.RawChartColors[Row(*q)];
     };
-    model.series[SeriesL0].color = model.series[SeriesL1].color = colorOf(view->left);
-    model.series[SeriesR0].color = model.series[SeriesR1].color = colorOf(view->right);
+    model.series[SeriesL0].color = model.series[SeriesL1].color = colorOf(plan.view->left);
+    model.series[SeriesR0].color = model.series[SeriesR1].color = colorOf(plan.view->right);
+    for (std::size_t k = 0; k < model.series.size(); ++k) model.series[k].points = charts.RawPlot.series[k].Points();
   }
-
-  // Read the memos the mode draws and measure the span.
-  const RawCycleMode mode = RawCycleModeOfIndex(in.cycleMode);
-  RawMemoScan& current = charts.RawScans[0];
-  RawMemoScan& previous = charts.RawScans[1];
-  UpdateRawMemoScan(current, in.current.lines, in.current.cycle, in.current.generation);
-  if (mode != RawCycleMode::CurrentCycle) {
-    UpdateRawMemoScan(previous, in.previous.lines, in.previous.cycle, in.previous.generation);
-  }
-  std::array<std::int64_t, 2> count{};
-  double span = 0;
-  const Measured cur = MeasureCycle(current);
-  switch (mode) {
-    case RawCycleMode::CurrentCycle:
-      count[0] = cur.count;
-      span = std::max(0.0, cur.duration);
-      break;
-    case RawCycleMode::PreviousThenCurrent: {
-      const Measured prev = MeasureCycle(previous);
-      count[0] = prev.count + cur.count;
-      span = std::max(0.0, prev.duration + cur.duration);
-      break;
-    }
-    case RawCycleMode::CurrentOverPrevious: {
-      const Measured prev = MeasureCycle(previous);
-      count[0] = cur.count;
-      count[1] = prev.count;
-      span = std::max({0.0, cur.duration, prev.duration});
-      break;
-    }
-  }
-  if (!std::isfinite(span)) span = 0;
-  model.span = span;
-
-  // The time axis, for the views over time (and no selection).
-  double divisor = 1;
-  if (in.pair <= static_cast<int>(RawChartPair::RT)) {
-    const RawTimeUnit unit = RawTimeUnitOfSpan(span);
-    divisor = unit.divisor;
-    model.bottom = ScaleRawChartTimeAxis(span / divisor);
-    model.bottom->title = InLanguage(unit.title, in.language);
-  }
-
-  // Thinning and the points.
-  if (view) {
-    Plotter plot;
-    plot.view = view;
-    plot.divisor = divisor;
-    plot.series = &model.series;
-    if (const auto limit = RawThinLimitOfIndex(in.thinLimit)) {
-      plot.thinning = true;
-      plot.stride = {RawThinStride(count[0], *limit), RawThinStride(count[1], *limit)};
-    }
-    for (int set = 0; set < 2; ++set) {
-      const std::int64_t most = count[set] / (plot.stride[set] + std::int64_t{1}) + 1;
-      if (view->left) model.series[set == 0 ? SeriesL0 : SeriesL1].points.reserve(static_cast<std::size_t>(most));
-      if (view->right) model.series[set == 0 ? SeriesR0 : SeriesR1].points.reserve(static_cast<std::size_t>(most));
-    }
-    switch (mode) {
-      case RawCycleMode::CurrentCycle:
-        plot.Plot(current, 0, 0);
-        break;
-      case RawCycleMode::PreviousThenCurrent:
-        plot.Plot(current, 0, plot.Plot(previous, 0, 0));
-        break;
-      case RawCycleMode::CurrentOverPrevious:
-        plot.Plot(current, 0, 0);
-        plot.Plot(previous, 1, 0);
-        break;
-    }
-  }
-
   charts.RawRedrawThrottle = kRawRedrawThrottleTicks;
   return model;
+}
+
+bool AdvanceRawChart(ChartState& charts, const RawChartInputs& in, std::size_t budget) {
+  if (!ReadRawChartLines(charts, in, budget)) return false;
+  return Draw(charts, PlanRedraw(charts, in), budget);
+}
+
+bool CycleRun::Advance(const RawLineValues& v, bool drawing) {
+  const bool sameStep = v.time >= prevTime;
+  const double next = elapsed + (sameStep ? v.time - prevTime : v.time);
+  if (!std::isfinite(next)) return false;
+  elapsed = next;
+  if (drawing) {
+    if (sameStep) {
+      charge += v.q - prevCharge;
+      energy += v.e - prevEnergy;
+      prevCharge = v.q;
+      prevEnergy = v.e;
+    } else {
+      prevCharge = 0;
+      prevEnergy = 0;
+    }
+  }
+  prevTime = v.time;
+  return true;
+}
+
+bool ReadRawChartLines(ChartState& charts, const RawChartInputs& in, std::size_t budget) {
+  if (!UpdateRawMemoScan(charts.RawScans[0], in.current.lines, in.current.cycle, in.current.generation, budget)) {
+    return false;
+  }
+  if (RawCycleModeOfIndex(in.cycleMode) == RawCycleMode::CurrentCycle) return true;
+  return UpdateRawMemoScan(charts.RawScans[1], in.previous.lines, in.previous.cycle, in.previous.generation, budget);
 }
 
 void CountDownRawRedrawThrottle(ChartState& charts) {

@@ -116,6 +116,13 @@ struct RawMemoLines {
   std::uint64_t generation = 0;
 };
 
+// The cells a chart's plot is cut into for drawing: none larger than one
+// of its pixels.
+struct PlotResolution {
+  int columns = 1;
+  int rows = 1;
+};
+
 struct RawChartInputs {
   RawMemoLines current;   // MemoRwRz0 and RawMemoCycle
   RawMemoLines previous;  // MemoRwRz1 and PrevRawMemoCycle
@@ -124,6 +131,10 @@ struct RawChartInputs {
   int thinLimit = 0;      // item index of ComboBRwDt
   bool points = false;    // CheckB_ChrtPnts
   platform::UiLanguage language = platform::UiLanguage::English;
+  // When given, each series holds only the points that draw its picture at
+  // this resolution over the axes of the redraw (point_reduction.h); else
+  // every point.
+  std::optional<PlotResolution> resolution;
 };
 
 enum RawSeriesIndex : int { SeriesL0, SeriesR0, SeriesL1, SeriesR1 };
@@ -146,11 +157,28 @@ struct RawChartModel {
   double span = 0;        // seconds the time axis holds
 };
 
-// Redraws the raw chart: reads the memos the cycle mode draws (only the
-// lines added since the previous redraw when the memo was only added to),
-// sets the time axis, thins, adds the points of the chosen view, and starts
-// the redraw throttle.
+// Redraws the raw chart: reads the memos the cycle mode draws, sets the
+// time axis, thins, adds the points of the chosen view, and starts the
+// redraw throttle. What a redraw reads, measures and draws is kept: the
+// next one reads, measures and draws only the lines added since, as long
+// as nothing else changed (the lines replaced, the view, mode, thinning,
+// markers, time unit or axes).
 RawChartModel BuildRawChart(ChartState& charts, const RawChartInputs& in);
+
+// Reads and draws ahead what BuildRawChart would for these inputs, at most
+// `budget` lines of each memo read and `budget` lines drawn in this call:
+// true when nothing is left (BuildRawChart then only puts the model
+// together), false when lines are left. A long cycle (a file opened, a mode
+// changed) is thus read and drawn a part at a time, with the window's
+// other work in between.
+bool AdvanceRawChart(ChartState& charts, const RawChartInputs& in, std::size_t budget);
+
+// Reads ahead what BuildRawChart would read for these inputs, at most
+// `budget` lines of each memo the cycle mode draws: true when every line
+// has been read (BuildRawChart then reads nothing more), false when lines
+// are left. A long cycle (a file opened, a mode changed) is thus read a
+// part at a time, with the window's other work in between.
+bool ReadRawChartLines(ChartState& charts, const RawChartInputs& in, std::size_t budget);
 
 // ChrtRwTmr, every 100 ms: counts the throttle down to 0.
 void CountDownRawRedrawThrottle(ChartState& charts);

@@ -56,8 +56,8 @@ std::optional<std::size_t> ColumnHeadingIndex(std::span<const std::string> lines
   return found;
 }
 
-void UpdateRawMemoScan(RawMemoScan& scan, std::span<const std::string> lines, std::int32_t cycle,
-                       std::uint64_t generation) {
+bool UpdateRawMemoScan(RawMemoScan& scan, std::span<const std::string> lines, std::int32_t cycle,
+                       std::uint64_t generation, std::size_t budget) {
   std::optional<std::string> heading;
   if (const auto at = ColumnHeadingIndex(lines)) heading = LineColumns(lines[*at], 16, 27);
 
@@ -67,20 +67,23 @@ void UpdateRawMemoScan(RawMemoScan& scan, std::span<const std::string> lines, st
   if (!same) {
     scan.values.clear();
     scan.linesRead = 0;
+    ++scan.reads;
   }
   scan.generation = generation;
   scan.cycle = cycle;
   scan.timeHeading = heading;
 
+  std::size_t end = lines.size();
   if (cycle != -1 && heading && !heading->empty()) {
     const auto format = TimeFormatOfHeading(*heading);
-    if (scan.values.empty()) scan.values.reserve(lines.size());
-    for (std::size_t k = scan.linesRead; k < lines.size(); ++k) {
+    end = scan.linesRead + std::min(budget, lines.size() - scan.linesRead);
+    for (std::size_t k = scan.linesRead; k < end; ++k) {
       if (auto v = ReadRawLine(lines[k], cycle, format)) scan.values.push_back(*v);
     }
   }
-  scan.linesRead = lines.size();
-  scan.lastLineRead = lines.empty() ? std::string() : lines.back();
+  scan.linesRead = end;
+  scan.lastLineRead = end == 0 ? std::string() : lines[end - 1];
+  return end == lines.size();
 }
 
 }  // namespace station

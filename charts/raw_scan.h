@@ -4,6 +4,7 @@
 // run reads only the lines added since the previous one.
 
 #include <cstddef>
+#include <deque>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -38,13 +39,17 @@ struct RawMemoScan {
   // heading they were read under.
   std::uint64_t generation = 0;
   std::int32_t cycle = -1;
+  // Counted up each time the values are started over (the lines read anew),
+  // so that what is derived from them knows whether they only grew.
+  std::uint64_t reads = 0;
   std::optional<std::string> timeHeading;  // none: no column heading in the first 68 lines
   // How many lines were read, and the last of them, which must still stand
   // at its place for the lines read to be kept.
   std::size_t linesRead = 0;
   std::string lastLineRead;
-  // The lines of the cycle, in memo order.
-  std::vector<RawLineValues> values;
+  // The lines of the cycle, in memo order; in blocks, so that a run's
+  // growing cycle never has to be moved whole to a larger place.
+  std::deque<RawLineValues> values;
   friend bool operator==(const RawMemoScan&, const RawMemoScan&) = default;
 };
 
@@ -54,7 +59,11 @@ struct RawMemoScan {
 // cycle and its time (characters 16 to 27) reads under the time heading;
 // cycle -1, a memo without a column heading in its first 68 lines and an
 // empty time heading give no values.
-void UpdateRawMemoScan(RawMemoScan& scan, std::span<const std::string> lines, std::int32_t cycle,
-                       std::uint64_t generation);
+//
+// At most `budget` lines are read in one call, so that a long memo can be
+// read a part at a time between other work; true when the scan has read
+// every line, false when lines are left for the next call.
+bool UpdateRawMemoScan(RawMemoScan& scan, std::span<const std::string> lines, std::int32_t cycle,
+                       std::uint64_t generation, std::size_t budget = SIZE_MAX);
 
 }  // namespace station

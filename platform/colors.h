@@ -34,6 +34,7 @@ struct Color {
 
 // System colours.
 inline constexpr Color clWindow{0x80000005u};   // background of edits and lists
+inline constexpr Color clWindowText{0x80000008u};  // text of windows, labels and edits
 inline constexpr Color clBtnFace{0x8000000Fu};  // button faces; the panels' design colour
 
 // Named colours.

@@ -51,11 +51,10 @@ std::optional<double> ConvertChecked(std::string_view text) {
 // Shared by both real conversions: sign, mantissa and, when allowed, the
 // exponent, making up the whole of text.
 std::optional<double> ParseSignedDecimal(std::string_view text, bool allow_exponent) {
-  bool negative = false;
-  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-    negative = text[0] == '-';
-    text.remove_prefix(1);
-  }
+  // The conversion takes a "-" but no "+": the text goes to it without a
+  // "+" (read by the million in result files, it is not copied).
+  const std::string_view signedText = !text.empty() && text[0] == '+' ? text.substr(1) : text;
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) text.remove_prefix(1);
   const std::size_t mantissa = MantissaLength(text);
   if (mantissa == 0) return std::nullopt;
   std::size_t i = mantissa;
@@ -67,11 +66,7 @@ std::optional<double> ParseSignedDecimal(std::string_view text, bool allow_expon
     if (i == exponent_start) return std::nullopt;
   }
   if (i != text.size()) return std::nullopt;
-  std::string checked;
-  checked.reserve(text.size() + 1);
-  if (negative) checked.push_back('-');
-  checked.append(text);
-  return ConvertChecked(checked);
+  return ConvertChecked(signedText);
 }
 
 std::string_view TrimBlanks(std::string_view text) {

@@ -2,10 +2,8 @@
 // Form side of the test program files: the Save and Load buttons of the
 // program group.
 
-#include <functional>
+#include "app/form_widgets.h"
 
-class QWidget;
-class TFileDialog;
 class TMF;
 
 // B_PrgSaveCh1: SaveDialogPrg, then the program block into the chosen file.
@@ -13,9 +11,7 @@ void B_PrgSaveCh1Click(TMF& MF);
 // B_PrgLoadCh1: OpenDialogPrg, then the chosen file into the step editor.
 void B_PrgLoadCh1Click(TMF& MF);
 
-// Runs a file dialog modally: true when a file was confirmed, whose path is
-// then the dialog's FileName. The buttons run TFileDialog::Execute; tests
-// pass a script in its place.
-using FileDialogRunner = std::function<bool(TFileDialog& dialog, QWidget* parent)>;
+// Through a dialog runner (app/form_widgets.h): the buttons run
+// TFileDialog::Execute, tests a script.
 void SaveProgramThroughDialog(TMF& MF, const FileDialogRunner& runDialog);
 void LoadProgramThroughDialog(TMF& MF, const FileDialogRunner& runDialog);

@@ -16,6 +16,7 @@
 #include "refresh/run_parameters.h"
 #include "refresh/tasks_texts.h"
 #include "refresh/title_captions.h"
+#include "tables/table_page.h"
 
 namespace {
 
@@ -95,10 +96,12 @@ station::EditorContext StepEditorContext(const TMF& MF) {
   ctx.ParallelCount = link.ParallelCount;
   ctx.ModelParameters = link.ModelParameters;
   ctx.MasterModel = link.AnalyzerModel[0];
-  // The profile tables keep no statistics yet: every table counts as not
-  // loaded, so a table step is refused. Once they do, the table steps are
-  // checked against what RefreshTableMultipliers left in this pass.
-  ctx.TableI = ctx.TableP = ctx.TableR = station::ProfileTableView{};
+  // The table steps are checked against the scaled statistics that
+  // RefreshTableMultipliers left earlier in this pass.
+  const station::TableState& tables = MF.Station.Tables;
+  ctx.TableI = station::StepEditorTableView(tables.TableI);
+  ctx.TableP = station::StepEditorTableView(tables.TableP);
+  ctx.TableR = station::StepEditorTableView(tables.TableR);
   ctx.EditdUText = Text(MF.EditdU);
   ctx.ComboBdUText = MF.ComboBdU->currentText().toStdString();
   return ctx;

@@ -1,7 +1,44 @@
-// The Tables page of the refresh pass and the table multipliers. Not built
-// yet: every table counts as not loaded, so a table step is refused.
+// The Tables page of the refresh pass and the table multipliers: the
+// multiplier edits read into the tables before the step rows, and the
+// page's texts, values, progress and enabling after the run parameters.
 
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "app/main_form.h"
 #include "refresh/refresh_pass_form.h"
+#include "refresh/tables_page.h"
 
-void RefreshTableMultipliers(RefreshPass&) {}
-void RefreshTablesPage(RefreshPass&) {}
+void RefreshTableMultipliers(RefreshPass& pass) {
+  TMF& MF = pass.MF;
+  std::array<station::TableMultiplierTexts, 3> texts;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    texts[i].value = MF.Tbl[i].EditMltVlTbl->text().toStdString();
+    texts[i].time = MF.Tbl[i].EditMltTmTbl->text().toStdString();
+  }
+  station::FormView view;
+  station::TableMultipliersView(MF.Station.Tables, texts, view);
+  pass.applier.Apply(view);
+}
+
+void RefreshTablesPage(RefreshPass& pass) {
+  TMF& MF = pass.MF;
+  const station::LinkState& link = MF.Station.Link;
+  station::TablesPageInputs in;
+  in.language = pass.language;
+  in.GroupLinked = link.GroupLinked != 0;
+  in.GroupMode = link.GroupMode;
+  in.ModelParameters = link.ModelParameters;
+  // Paths are measured in the font of the form's measuring label, as for
+  // the result file labels.
+  const QFontMetrics metrics(MF.LabelTstFName->font());
+  station::FormView view;
+  station::TablesPageView(
+      in, MF.Station.Tables,
+      [&metrics](std::string_view text) {
+        return metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+      },
+      view);
+  pass.applier.Apply(view);
+}

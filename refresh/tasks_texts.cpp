@@ -105,14 +105,19 @@ ItemTexts TasksListItems(TasksList list, platform::UiLanguage lang) {
   return {};
 }
 
-void TasksTextsView(platform::UiLanguage lang, FormView& view) {
+void SetDialogTexts(FormView& view, platform::UiLanguage lang, std::span<const DialogTexts> dialogs) {
   if (lang == platform::UiLanguage::None) return;
-  SetCaptions(view, lang, kTasksCaptions);
-  for (const DialogTexts& d : kTasksDialogs) {
+  for (const DialogTexts& d : dialogs) {
     ControlWrite& w = view[d.name];
     w.text = std::string(d.title(lang));
     w.filter = std::string(d.filter(lang));
   }
+}
+
+void TasksTextsView(platform::UiLanguage lang, FormView& view) {
+  if (lang == platform::UiLanguage::None) return;
+  SetCaptions(view, lang, kTasksCaptions);
+  SetDialogTexts(view, lang, kTasksDialogs);
   for (TasksList list : kTasksLists) view[TasksListName(list)].items = ItemList(TasksListItems(list, lang));
 }
 

@@ -9,6 +9,7 @@
 // Qt-free.
 
 #include <array>
+#include <span>
 #include <string_view>
 
 #include "refresh/form_view.h"
@@ -25,6 +26,9 @@ struct DialogTexts {
   platform::Bilingual filter;
 };
 extern const std::array<DialogTexts, 3> kTasksDialogs;
+// Sets the title and filter of each dialog in `lang`; nothing for
+// platform::UiLanguage::None.
+void SetDialogTexts(FormView& view, platform::UiLanguage lang, std::span<const DialogTexts> dialogs);
 
 // The four lists in the order the pass brings them to the language.
 enum class TasksList { DeltaUUnit, RawPeriod, ClkLineMode, TimeFormat };

@@ -148,14 +148,14 @@ Verdict TestImpulsesR(ParallelRunState& run, const ParallelStepInputs& in) {
 // The start request is taken back once the table runs; the step ends when
 // the table has stopped with no request left: at its end, or on a failure,
 // which is no completed step.
-std::optional<Verdict> TableEnd(ParallelRunState& run, const ProfileTableView& table, TableKind kind) {
+std::optional<Verdict> TableEnd(ParallelRunState& run, const TableStepView& table, TableKind kind) {
   std::uint8_t& request = run.ParallelTableStart[static_cast<std::size_t>(kind)];
   if (table.Running) request = 0;
   if (table.Running || request != 0) return std::nullopt;
   return table.Failed ? Verdict::TableFailed : Verdict::End;
 }
 
-const ProfileTableView& ViewOf(const ParallelStepInputs& in, TableKind kind) {
+const TableStepView& ViewOf(const ParallelStepInputs& in, TableKind kind) {
   return in.Tables[static_cast<std::size_t>(kind)];
 }
 
@@ -164,7 +164,7 @@ const ProfileTableView& ViewOf(const ParallelStepInputs& in, TableKind kind) {
 template <TableKind kTable, std::uint8_t kPositive, std::uint8_t kNegative>
 Verdict TestTableSigned(ParallelRunState& run, const ParallelStepInputs& in) {
   const ParallelStepState& s = run.Step;
-  const ProfileTableView& table = ViewOf(in, kTable);
+  const TableStepView& table = ViewOf(in, kTable);
   if (const auto end = TableEnd(run, table, kTable)) return *end;
   if ((Present(s.TableUMin) && in.GroupVoltage <= s.TableUMin) ||
       (Present(s.TableUMax) && in.GroupVoltage >= s.TableUMax)) {
@@ -178,7 +178,7 @@ Verdict TestTableSigned(ParallelRunState& run, const ParallelStepInputs& in) {
 // Table R: the table's end; the end voltage from above; the table's value.
 Verdict TestTableR(ParallelRunState& run, const ParallelStepInputs& in) {
   const ParallelStepState& s = run.Step;
-  const ProfileTableView& table = ViewOf(in, TableKind::Resistance);
+  const TableStepView& table = ViewOf(in, TableKind::Resistance);
   if (const auto end = TableEnd(run, table, TableKind::Resistance)) return *end;
   if (Present(s.VoltageLimit) && in.GroupVoltage <= s.VoltageLimit) return Verdict::EndOnVoltage;
   run.ParallelRunSetpoint = table.Value;

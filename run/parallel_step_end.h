@@ -23,7 +23,7 @@ enum class ParallelStepVerdict {
 };
 
 // A profile table as a table step reads it.
-struct ProfileTableView {
+struct TableStepView {
   bool Running = false;
   double Value = 0.0;   // the executed value: A, W or ohm
   bool Failed = false;  // the last execution stopped on a failure
@@ -38,7 +38,7 @@ struct ParallelStepInputs {
   double ModelCurrentFullScale = 0.0;  // A, already times ParallelCount
   std::uint8_t StepDUFlag = 0;         // the -dU end is chosen for the running step
   double MinusDUThreshold = 0.0;       // V
-  std::array<ProfileTableView, 3> Tables{};  // in TableKind order
+  std::array<TableStepView, 3> Tables{};  // in TableKind order
 };
 
 // Runs the tests of the step run.Step.Type on one tick. Writes

@@ -15,8 +15,11 @@ std::optional<std::string> JournalPathOf(const std::string& rawFileName) {
   return JournalFileName(*base);
 }
 
-JournalSnapshot SnapshotOf(const RunState& run) {
-  JournalSnapshot s;
+// The state file's snapshot of the run, for the state file at `path`.
+std::unique_ptr<JournalWrite> SnapshotFor(const RunState& run, std::string path) {
+  auto write = std::make_unique<JournalWrite>();
+  write->Path = std::move(path);
+  JournalSnapshot& s = write->Snapshot;
   s.Logger = run.Logger;
   s.StageCharge = run.StageCharge;
   s.StageEnergy = run.StageEnergy;
@@ -27,7 +30,7 @@ JournalSnapshot SnapshotOf(const RunState& run) {
   s.ClkFileName = run.Files.ClkFileName;
   s.RunRawFile = run.Output.RunRawFile.value_or("");
   // The files' lengths are taken by the writer, once the lines are synced.
-  return s;
+  return write;
 }
 
 // What the logger has gathered since the last hand-over: the lines of both
@@ -39,7 +42,7 @@ ResultBatch TakeBatch(RunState& run, std::optional<std::int16_t> ack) {
   batch.Raw = out.RawFile.Take();
   batch.Clk = out.ClkFile.Take();
   if (out.StateChanged) {
-    if (const auto path = JournalPathOf(run.Files.RawFileName)) batch.Journal = JournalWrite{*path, SnapshotOf(run)};
+    if (auto path = JournalPathOf(run.Files.RawFileName)) batch.Journal = SnapshotFor(run, std::move(*path));
     out.StateChanged = false;
   }
   batch.Ack = ack;
@@ -216,6 +219,11 @@ void CloseResultFiles(RunState& run) {
   lines.Clk = out.ClkFile.Take();
   out.RawFile.Close();
   out.ClkFile.Close();
+  // The writer holds a file only when lines went to it since the last
+  // close (the end of a test is judged at every frame of an idle master).
+  const bool rawHeld = out.RawFile.TakeHandedOver();
+  const bool clkHeld = out.ClkFile.TakeHandedOver();
+  if (!rawHeld && !clkHeld) return;
   out.Writer.HandOver(std::move(lines));
   out.Writer.Schedule([](DurableFiles& files) {
     files.Raw.Release();

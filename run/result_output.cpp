@@ -36,6 +36,7 @@ void ResultLines::AppendLine(const std::string& path, std::string_view utf8Line)
 OutputSegments ResultLines::Take() {
   OutputSegments taken;
   taken.swap(queue_);
+  if (!taken.empty()) handedOver_ = true;
   return taken;
 }
 

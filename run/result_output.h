@@ -16,6 +16,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/files.h"
 
@@ -62,12 +63,16 @@ class ResultLines {
 
   // Takes every waiting segment out, in order (the file stays open).
   OutputSegments Take();
+  // Lines were taken out since the last call: whoever took them may still
+  // hold the file open.
+  bool TakeHandedOver() { return std::exchange(handedOver_, false); }
   // Puts segments taken from another ResultLines behind the waiting ones.
   void Enqueue(OutputSegments segments);
 
  protected:
   OutputSegments queue_;
   std::string openPath_;
+  bool handedOver_ = false;
 };
 
 // One result file kind's lines and the one file descriptor kept open
@@ -95,6 +100,9 @@ class ResultFileOutput : public ResultLines {
 
   // Drops what waits and closes the descriptor (an abandoned start).
   void Discard();
+
+  // Bytes were written through the descriptor since its last good sync.
+  bool HasUnsynced() const { return fd_ >= 0 && changed_; }
 
  private:
   bool SyncDescriptor();

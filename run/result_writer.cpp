@@ -29,7 +29,10 @@ void DurableFiles::Absorb(ResultBatch batch) {
   if (batch.Ack) pendingAck_ = batch.Ack;
 }
 
-bool DurableFiles::HasWork() const { return Raw.HasWaiting() || Clk.HasWaiting() || pendingJournal_ || pendingAck_; }
+bool DurableFiles::HasWork() const {
+  return Raw.HasWaiting() || Clk.HasWaiting() || Raw.HasUnsynced() || Clk.HasUnsynced() || pendingJournal_ ||
+         pendingAck_;
+}
 
 bool DurableFiles::FirstInEpisode(ResultFileKind kind) {
   bool& reported = kind == ResultFileKind::Raw ? rawFailureReported_ : clkFailureReported_;
@@ -95,13 +98,22 @@ void ResultWriter::Post(Item item) {
 }
 
 void ResultWriter::HandOver(ResultBatch batch) {
-  if (batch.Empty()) {
-    // Nothing new: only while something waits after a failure is it a
-    // reason to try again now.
+  if (batch.Raw.empty() && batch.Clk.empty() && !batch.Journal) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (durable_) return;
+    if (durable_ && queue_.empty() && !busy_) {
+      // Everything handed over before is on disk: an acknowledgement that
+      // comes alone (records already written, sent again) is durable now,
+      // and nothing else is a reason to wake the writer.
+      if (batch.Ack) durableAck_ = batch.Ack;
+      return;
+    }
+    // While something waits after a failure, every hand-over makes the
+    // writer try again.
+    if (!batch.Ack && durable_) return;
   }
-  Post(Item{[this, b = std::move(batch)]() mutable { files_.Absorb(std::move(b)); }, false});
+  // std::function copies what it holds: the batch goes by a shared pointer.
+  auto b = std::make_shared<ResultBatch>(std::move(batch));
+  Post(Item{[this, b] { files_.Absorb(std::move(*b)); }, false});
 }
 
 void ResultWriter::Schedule(std::function<void(DurableFiles&)> op) {

@@ -31,6 +31,7 @@
 #include <deque>
 #include <functional>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -52,11 +53,13 @@ struct JournalWrite {
   JournalSnapshot Snapshot;
 };
 
-// What one hand-over makes durable, in this order.
+// What one hand-over makes durable, in this order. The snapshot (the
+// logger's ring of recent records is most of it) is made once, on the heap,
+// and only its pointer travels on.
 struct ResultBatch {
   OutputSegments Raw;
   OutputSegments Clk;
-  std::optional<JournalWrite> Journal;
+  std::unique_ptr<JournalWrite> Journal;
   // The master's block that may be acknowledged once all of this is on disk.
   std::optional<std::int16_t> Ack;
 
@@ -86,7 +89,8 @@ class DurableFiles {
   // Puts a batch behind what waits; a newer snapshot and acknowledgement
   // replace older ones that still wait.
   void Absorb(ResultBatch batch);
-  // Something waits to be written, synced or acknowledged.
+  // Something waits to be written, synced or acknowledged (bytes written
+  // without a sync too).
   bool HasWork() const;
 
   struct FlushResult {
@@ -106,7 +110,7 @@ class DurableFiles {
   void DropJournal() { pendingJournal_.reset(); }
 
  private:
-  std::optional<JournalWrite> pendingJournal_;
+  std::unique_ptr<JournalWrite> pendingJournal_;
   std::optional<std::int16_t> pendingAck_;
   bool rawFailureReported_ = false;
   bool clkFailureReported_ = false;
@@ -119,8 +123,10 @@ class ResultWriter {
   ResultWriter(const ResultWriter&) = delete;
   ResultWriter& operator=(const ResultWriter&) = delete;
 
-  // Hands a batch over; never waits. While a failure keeps something
-  // waiting, every hand-over (an empty one too) makes the writer try again.
+  // Hands a batch over; never waits. An acknowledgement that comes alone
+  // while everything before it is on disk is durable at once. While a
+  // failure keeps something waiting, every hand-over (an empty one too)
+  // makes the writer try again.
   void HandOver(ResultBatch batch);
 
   // Hands a batch over and waits until it (and everything before it) is

@@ -209,8 +209,10 @@ void B_Ch1FileClick(TMF& MF) {
   }
   station::ForgetRun(run);
 
-  // 2. The dialog.
+  // 2. The dialog. Whatever file is chosen, the result viewer is emptied.
   if (MF.DataSaveDialog->Execute(&MF)) {
+    MF.Station.Charts.ViewedRawFile.clear();
+    MF.Station.Charts.ViewedRawCycle = -1;
     const auto names =
         station::MakeResultFileNames(MF.DataSaveDialog->FileName.toStdString(), "", MF.CheckB_Ch1ResF->isChecked(),
                                      MF.Station.Program.StepDescription, run.PresetCycles);

@@ -5,6 +5,7 @@
 
 #include "link/protocol.h"
 #include "run/parallel_run.h"
+#include "tables/table_page.h"
 
 namespace station {
 
@@ -35,8 +36,9 @@ bool GroupReadyNow(const LinkState& link) {
 
 StepRecordSources StepRecordSourcesOf(const CompiledProgram& program, const TableState& tables, double uMin,
                                       double uMax) {
-  const auto extent = [](const ProfileTable& t) { return TableExtent{t.ExecMin, t.ExecMax}; };
-  return StepRecordSources{program, uMin, uMax, extent(tables.TableI), extent(tables.TableP), extent(tables.TableR)};
+  StepRecordSources sources{program, uMin, uMax};
+  SetTableExtents(sources, tables);
+  return sources;
 }
 
 bool ProgramHasTableSteps(const CompiledProgram& program) {

@@ -1,12 +1,16 @@
 #include "station/station_cycle.h"
 
+#include <array>
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include "calibration/calibration.h"
+#include "platform/language.h"
 #include "run/end_of_test.h"
 #include "run/parallel_run.h"
 #include "station/config_commands.h"
+#include "tables/table_execution.h"
 
 namespace station {
 
@@ -63,18 +67,39 @@ class ParallelRunCycleHost final : public IParallelRunHost, public platform::IMe
 // The link cycle's hooks, each calling its subsystem directly.
 class CycleHooks final : public ILinkCycleHooks {
  public:
-  CycleHooks(Station& station, const CycleInputs& in, CycleOutputs& out, IAnalyzerSender& sender)
+  CycleHooks(Station& station, const CycleInputs& in, const platform::IClock& clock, CycleOutputs& out,
+             IAnalyzerSender& sender)
       : station_(station),
         in_(in),
-        language_(in.Language),
+        clock_(clock),
         sender_(sender),
         out_(out),
         host_(station, in.Header, out),
         recording_{station.Run, in.Recorder, station.Program, host_} {}
 
+  // The current, power and resistance tables, in this order, on what the
+  // link and the PC-driven run show at this moment. A table that stops on
+  // a failure has its start request cleared (the run sees it stopped and
+  // failed) and its message goes out once: the table is not armed again
+  // while its start flag or request stays raised.
   void ExecuteTables() override {
-    // The current, power and resistance table executors run here, in this
-    // order (ExecuteTables, tables/table_execution.h).
+    const LinkState& link = station_.Link;
+    std::array<std::uint8_t, 3>& requests = station_.Run.Parallel.ParallelTableStart;
+    TableInputs tables;
+    tables.MasterFlags = link.StatusFlags[0];
+    tables.ParallelTableStart = requests;
+    tables.GroupMode = link.GroupMode;
+    tables.ParallelCount = link.ParallelCount;
+    tables.ModelParameters = link.ModelParameters;
+    for (const std::optional<TableFailure>& failure : station::ExecuteTables(station_.Tables, tables, clock_)) {
+      if (!failure) continue;
+      requests[static_cast<std::size_t>(failure->kind)] = 0;
+      out_.TableResultsChanged = true;
+      const TableMessage& m = failure->message;
+      if (auto text = platform::InLanguage(in_.Recorder.UiLanguage, m.English, m.Russian)) {
+        out_.Messages.push_back(std::move(*text));
+      }
+    }
   }
 
   void LogMeasurementRecord(const MeasurementRecord& record, std::int16_t block) override { Log(record, block); }
@@ -130,7 +155,7 @@ class CycleHooks final : public ILinkCycleHooks {
   }
 
   void ProcessCalibrationTick() override {
-    const CalibrationInputs in = CalibrationInputsFromLink(station_.Link, language_);
+    const CalibrationInputs in = CalibrationInputsFromLink(station_.Link, in_.Language);
     if (const auto command = station::ProcessCalibrationTick(station_.Calibration, in)) {
       SendCalibrationCommand(station_, *command, sender_);
     }
@@ -157,7 +182,7 @@ class CycleHooks final : public ILinkCycleHooks {
 
   Station& station_;
   const CycleInputs& in_;
-  platform::UiLanguage language_;
+  const platform::IClock& clock_;
   IAnalyzerSender& sender_;
   CycleOutputs& out_;
   CycleRecorderHost host_;
@@ -180,13 +205,14 @@ struct MemoMarks {
 
 }  // namespace
 
-StationCycle::StationCycle(std::unique_ptr<IAnalyzerSockets> sockets) : sockets_(std::move(sockets)) {}
+StationCycle::StationCycle(std::unique_ptr<IAnalyzerSockets> sockets, std::shared_ptr<const platform::IClock> clock)
+    : sockets_(std::move(sockets)), clock_(std::move(clock)) {}
 
 CycleOutputs StationCycle::Run(Station& station, const CycleInputs& in) {
   CycleOutputs out;
   if (runner_.Running()) return out;
   const MemoMarks before(station.Run);
-  CycleHooks hooks(station, in, out, *sockets_);
+  CycleHooks hooks(station, in, *clock_, out, *sockets_);
   runner_.Run(station.Link, in.Link, LinkCycleIo{*sockets_, hooks});
   out.ResultMemosChanged = !(MemoMarks(station.Run) == before);
   return out;

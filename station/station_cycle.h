@@ -6,10 +6,12 @@
 //
 // It is the link cycle (link/link_cycle.h) with the subsystems wired into
 // its hooks, each called directly at its place:
-//   ExecuteTables           the three profile table executors (tables/), at
-//                           the start of the cycle and after every valid log
-//                           block, before that analyzer's reply (empty until
-//                           they are wired in);
+//   ExecuteTables           the three profile table executors
+//                           (tables/table_execution.h), at the start of the
+//                           cycle and after every valid log block, before
+//                           that analyzer's reply; a table that stops on a
+//                           failure has its start request cleared and its
+//                           message handed back once;
 //   LogMeasurementRecord    the measurement logger (run/logger.h);
 //   MasterFrame             the end of a test (run/end_of_test.h);
 //   ParallelRun, Reply      what the replies read: the PC-driven run's mode,
@@ -38,6 +40,7 @@
 
 #include "link/connections.h"
 #include "link/link_cycle.h"
+#include "platform/clock.h"
 #include "platform/language.h"
 #include "run/logger.h"
 #include "station/station.h"
@@ -47,7 +50,9 @@ namespace station {
 // What the cycle reads of the window, taken once at its start.
 struct CycleInputs {
   LinkControls Link;          // "Parallel work" and the slave boxes
-  RecorderSettings Recorder;  // what the logger reads of the Tasks page
+  // What the logger reads of the Tasks page; its UiLanguage also picks the
+  // language of the tables' messages.
+  RecorderSettings Recorder;
   // The texts of the controls a RAW header is made of; the cycle adds the
   // master's model, the parallel count and the step descriptions as they
   // stand when the header is written.
@@ -71,12 +76,18 @@ struct CycleOutputs {
   // A test ended after activity: the Object's name edit is cleared (the
   // charts' object names already are).
   bool ClearObjectName = false;
+  // A table stopped on a failure: the tables' result labels are brought up
+  // (the failed one reads "ОШИБКА" in red).
+  bool TableResultsChanged = false;
 };
 
 class StationCycle {
  public:
-  // The analyzers' sockets: the real ones unless a test puts others in.
-  explicit StationCycle(std::unique_ptr<IAnalyzerSockets> sockets = std::make_unique<AnalyzerClientSockets>());
+  // The analyzers' sockets: the real ones unless a test puts others in; the
+  // clock whose monotonic seconds time the profile tables: the computer's
+  // unless a test puts another in.
+  explicit StationCycle(std::unique_ptr<IAnalyzerSockets> sockets = std::make_unique<AnalyzerClientSockets>(),
+                        std::shared_ptr<const platform::IClock> clock = std::make_shared<platform::SystemClock>());
 
   IAnalyzerSockets& Sockets() { return *sockets_; }
   // A cycle is running (a message loop inside it must not start another).
@@ -88,6 +99,7 @@ class StationCycle {
 
  private:
   std::unique_ptr<IAnalyzerSockets> sockets_;
+  std::shared_ptr<const platform::IClock> clock_;
   LinkCycleRunner runner_;
 };
 

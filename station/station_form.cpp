@@ -8,6 +8,7 @@
 #include "charts/charts_form.h"
 #include "platform/language.h"
 #include "run/run_form.h"
+#include "tables/tables_form.h"
 
 station::CycleInputs CycleInputsOf(TMF& MF) {
   station::CycleInputs in;
@@ -23,6 +24,12 @@ station::CycleInputs CycleInputsOf(TMF& MF) {
 }
 
 void ApplyCycleOutputs(TMF& MF, const station::CycleOutputs& out) {
+  // A failed table's label reads its error before its message is shown.
+  if (out.TableResultsChanged) {
+    for (auto kind : {station::TableKind::Current, station::TableKind::Power, station::TableKind::Resistance}) {
+      ShowTableResult(MF, kind);
+    }
+  }
   for (const std::string& text : out.Messages) MF.Messages().Post(text);
   if (out.ClearObjectName) MF.Edit_ObjName->clear();
   if (out.ResultMemosChanged) SyncResultMemos(MF);

@@ -9,7 +9,8 @@ class TMF;
 
 // What the cycle reads of the window, as the controls stand now.
 station::CycleInputs CycleInputsOf(TMF& MF);
-// What the window does after a cycle: posts its messages, clears the
+// What the window does after a cycle: brings the tables' result labels up
+// after a table's failure, posts its messages, clears the
 // Object's name when asked, brings the result memo views up, arms the
 // analysis chart's redraw, paints the calibration screen.
 void ApplyCycleOutputs(TMF& MF, const station::CycleOutputs& out);

@@ -118,4 +118,15 @@ std::optional<TableLoadFailure> LoadTable(ProfileTable& table, TableKind kind, s
                             progress);
 }
 
+std::optional<TableLoadFailure> OpenTable(ProfileTable& table, TableKind kind, std::string chosenPath,
+                                          std::string_view language, const LoadProgressCallback& progress) {
+  table.FileName = std::move(chosenPath);
+  if (table.FileName.empty()) {
+    CloseTable(table);
+    table.ResultColor = platform::clWindowText;
+    return std::nullopt;
+  }
+  return LoadTable(table, kind, language, progress);
+}
+
 }  // namespace station

@@ -75,6 +75,14 @@ std::optional<TableLoadFailure> LoadTableFromBytes(ProfileTable& table, TableKin
 std::optional<TableLoadFailure> LoadTable(ProfileTable& table, TableKind kind, std::string_view language,
                                           const LoadProgressCallback& progress = {});
 
+// ButtonFOpnTblIClick and its twins, once the open dialog has closed:
+// chosenPath is the file the operator chose, "" when the dialog was
+// cancelled. A chosen file becomes FileName and is loaded in its place (an
+// open table is replaced, not closed first); a cancelled dialog closes the
+// table, whose label then reads "?" in the window-text colour.
+std::optional<TableLoadFailure> OpenTable(ProfileTable& table, TableKind kind, std::string chosenPath,
+                                          std::string_view language, const LoadProgressCallback& progress = {});
+
 // The label text of a load in progress: the percent with one decimal and
 // " %" ("66.7 %").
 std::string LoadProgressText(double loadProgress);

@@ -59,6 +59,23 @@ MultiplierEditColors ApplyTableMultipliers(ProfileTable& table, std::string_view
   return {color(vm), color(tm)};
 }
 
+ProfileTableView StepEditorTableView(const ProfileTable& t) {
+  ProfileTableView v;
+  v.Loaded = t.Loaded != 0;
+  v.FirstValue = t.FirstValue;
+  v.ValueMultiplier = t.ValueMultiplier;
+  v.ExecMin = t.ExecMin;
+  v.ExecMax = t.ExecMax;
+  v.ExecDuration = t.ExecDuration;
+  return v;
+}
+
+void SetTableExtents(StepRecordSources& sources, const TableState& tables) {
+  sources.TableI = {tables.TableI.ExecMin, tables.TableI.ExecMax};
+  sources.TableP = {tables.TableP.ExecMin, tables.TableP.ExecMax};
+  sources.TableR = {tables.TableR.ExecMin, tables.TableR.ExecMax};
+}
+
 int TableProgressPosition(double execProgress) {
   return static_cast<int>(std::clamp<std::int64_t>(platform::TruncToInt64(execProgress), 0, 1000));
 }

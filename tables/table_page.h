@@ -11,7 +11,9 @@
 #include <string_view>
 
 #include "link/model_parameters.h"
+#include "link/protocol.h"
 #include "platform/colors.h"
+#include "program/step_editor.h"
 #include "tables/table_state.h"
 
 namespace station {
@@ -45,6 +47,15 @@ struct MultiplierEditColors {
   friend bool operator==(const MultiplierEditColors&, const MultiplierEditColors&) = default;
 };
 MultiplierEditColors ApplyTableMultipliers(ProfileTable& table, std::string_view valueText, std::string_view timeText);
+
+// What the step editor checks a table step against and describes it with:
+// Loaded, FirstValue, ValueMultiplier and the scaled statistics as the
+// multiplier stage left them.
+ProfileTableView StepEditorTableView(const ProfileTable& table);
+
+// The scaled extent of the three tables, which the step records of table
+// steps carry (their current range follows it).
+void SetTableExtents(StepRecordSources& sources, const TableState& tables);
 
 // The position of the table's progress bar: ExecProgress truncated toward
 // zero, kept within the bar's 0..1000 (NaN gives 0).

@@ -16,7 +16,9 @@ TEST(MainForm, HasTheSevenPages) {
   TMF MF(TMF::Options{&messages});
   ASSERT_NE(MF.PageControl, nullptr);
   EXPECT_EQ(MF.PageControl->count(), 7);
-  EXPECT_EQ(MF.windowTitle(), QString::fromUtf8("Анализатор ХИТ"));
+  // The design title gives way to the first refresh pass's, which the
+  // analysis chart's redraw runs before the window shows.
+  EXPECT_EQ(MF.windowTitle(), QString::fromUtf8("Qel BATTERY ANALYZER"));
 }
 
 // The window and every control take the station's font even when the window

@@ -68,7 +68,7 @@ const QColor kFuchsia(255, 0, 255);
 class CalibrationForm : public windowtest::WindowTest {
  protected:
   void SetUp() override {
-    WindowTest::SetUp();
+    windowtest::WindowTest::SetUp();
     fake::FakeAnalyzerConfig config;
     config.frame_interval_s = 0.02;
     server.Add(kAddress, config);

@@ -12,24 +12,13 @@
 #include "charts/raw_chart.h"
 #include "run/formatting.h"
 #include "run/result_files.h"
+#include "result_lines.h"
 
 namespace {
 
 using namespace station;
 
-// A cycle summary line from the texts of its fields (each right-aligned in
-// its columns).
-struct Summary {
-  std::string cycle = "1";
-  std::string ta = "25.0", esra = "0.0100", q = "-1.5000", e = "-4.5000", c = "100.00";
-  std::string esrc = "0.0200", esrd = "0.0300", ilk = "0.010", efq = "98.0", efe = "90.0";
-
-  std::string Line() const {
-    return platform::PadLeft(cycle, 8) + "   GNRL" + platform::PadLeft("1.50000", 12) + platform::PadLeft("3.500", 7) + platform::PadLeft("-1.000", 7) +
-           platform::PadLeft(ta, 6) + platform::PadLeft(esra, 9) + platform::PadLeft(q, 8) + platform::PadLeft(e, 8) + platform::PadLeft(c, 9) + platform::PadLeft(esrc, 9) +
-           platform::PadLeft(esrd, 9) + platform::PadLeft(ilk, 6) + platform::PadLeft(efq, 6) + platform::PadLeft(efe, 6);
-  }
-};
+using chart_test::Summary;
 
 Summary Cycle(const std::string& cycle) {
   Summary s;

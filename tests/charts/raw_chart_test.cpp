@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "charts/point_reduction.h"
 #include "result_lines.h"
 
 namespace {
@@ -328,6 +329,86 @@ TEST(RawChartRedraw, CycleModes) {
   m = r.Run();
   EXPECT_EQ(m.series[SeriesL0].points.size(), 5u);
   EXPECT_EQ(m.series[SeriesL0].points[3].x, 3);
+}
+
+TEST(RawChartRedraw, ReadingAheadInPartsReadsTheMemosOfTheModeAndDrawsTheSame) {
+  std::vector<RawValues> values;
+  for (int k = 0; k < 300; ++k) values.push_back({static_cast<double>(k), 3.0 + 0.001 * k, -1});
+  for (RawCycleMode mode :
+       {RawCycleMode::CurrentCycle, RawCycleMode::PreviousThenCurrent, RawCycleMode::CurrentOverPrevious}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    Redraw whole;
+    whole.current = RawMemo(7, values);
+    whole.previous = RawMemo(6, values);
+    whole.in.cycleMode = static_cast<int>(mode);
+    Redraw parts = whole;
+    parts.in.current = {parts.current, 7, 1};
+    parts.in.previous = {parts.previous, 6, 1};
+    int calls = 1;
+    while (!ReadRawChartLines(parts.charts, parts.in, 100)) ++calls;
+    // 303 lines of each memo the mode draws, 100 at a time.
+    EXPECT_EQ(calls, mode == RawCycleMode::CurrentCycle ? 4 : 7);
+    EXPECT_EQ(parts.charts.RawScans[1].linesRead, mode == RawCycleMode::CurrentCycle ? 0u : 303u);
+    EXPECT_EQ(parts.Run().series, whole.Run().series);
+  }
+}
+
+TEST(RawChartRedraw, LinesAddedSinceTheLastRedrawAreDrawnOnToWhatAFreshRedrawDraws) {
+  // Two steps: the time goes back at line 150.
+  const auto lines = [](int from, int to) {
+    std::vector<RawValues> v;
+    for (int k = from; k < to; ++k) {
+      const double t = k < 150 ? k : k - 150;
+      v.push_back({t, 3.0 + 0.01 * std::sin(k * 0.3), k < 150 ? -1.0 : 1.0, 25, 0.01, 0.001 * t, 0.003 * t});
+    }
+    return v;
+  };
+  for (RawCycleMode mode :
+       {RawCycleMode::CurrentCycle, RawCycleMode::PreviousThenCurrent, RawCycleMode::CurrentOverPrevious}) {
+    for (RawChartPair pair : {RawChartPair::UQ, RawChartPair::UOfNegQ}) {
+      for (int thin : {0, 5}) {
+        for (bool reduced : {false, true}) {
+          SCOPED_TRACE(testing::Message() << static_cast<int>(mode) << " " << static_cast<int>(pair) << " " << thin
+                                          << " " << reduced);
+          Redraw running;
+          running.charts.RawChartRanges[static_cast<std::size_t>(RawQuantity::Q)] = {1, -1};
+          running.previous = RawMemo(6, lines(0, 120));
+          running.current = RawMemo(7, lines(0, 100));
+          running.in.cycleMode = static_cast<int>(mode);
+          running.in.pair = static_cast<int>(pair);
+          running.in.thinLimit = thin;
+          if (reduced) running.in.resolution = PlotResolution{40, 30};
+          running.Run();
+          // The run goes on: lines added, read and drawn in parts.
+          const std::vector<std::string> more = RawMemo(7, lines(100, 260));
+          running.current.insert(running.current.end(), more.begin() + 3, more.end());
+          running.in.current = {running.current, 7, 1};
+          running.in.previous = {running.previous, 6, 1};
+          while (!AdvanceRawChart(running.charts, running.in, 7)) {
+          }
+          const RawChartModel drawnOn = running.Run();
+
+          Redraw fresh = running;
+          fresh.charts = ChartState{};
+          fresh.charts.RawChartRanges = running.charts.RawChartRanges;
+          const RawChartModel whole = fresh.Run();
+          EXPECT_EQ(drawnOn.series, whole.series);
+          EXPECT_EQ(drawnOn.bottom, whole.bottom);
+          EXPECT_EQ(drawnOn.span, whole.span);
+          if (reduced) {
+            // The series reduced as the whole series would be.
+            Redraw full = fresh;
+            full.charts = ChartState{};
+            full.charts.RawChartRanges = running.charts.RawChartRanges;
+            full.in.resolution.reset();
+            const RawChartModel unreduced = full.Run();
+            const PixelGrid grid{whole.bottom->min, whole.bottom->max, 40, whole.left->min, whole.left->max, 30};
+            EXPECT_EQ(whole.series[SeriesL0].points, ReduceToPixels(unreduced.series[SeriesL0].points, grid, false));
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST(RawChartRedraw, ThinningKeepsOneOfEveryStridePlusOneLines) {

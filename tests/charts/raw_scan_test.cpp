@@ -115,4 +115,29 @@ TEST(RawMemoScan, ReplacedLinesAreReadAnew) {
   EXPECT_EQ(scan.values.size(), 2u);
 }
 
+TEST(RawMemoScan, AMemoReadInPartsGivesWhatOneReadGives) {
+  std::vector<std::string> memo = RawMemo(3, Ramp(0, 1000));
+  RawMemoScan scan;
+  int calls = 1;
+  while (!UpdateRawMemoScan(scan, memo, 3, 1, 128)) {
+    ++calls;
+    // Lines the recorder adds between two parts are read as well.
+    if (calls == 4) {
+      const std::vector<std::string> more = RawMemo(3, Ramp(1000, 1100));
+      memo.insert(memo.end(), more.begin() + 3, more.end());
+    }
+  }
+  EXPECT_EQ(calls, 9);  // 1103 lines, 128 at a time
+  EXPECT_EQ(scan.values, Fresh(memo, 3).values);
+  // Read whole, nothing is left for the next call.
+  EXPECT_TRUE(UpdateRawMemoScan(scan, memo, 3, 1, 0));
+
+  // Replaced half-way, the memo is read anew from its first line.
+  RawMemoScan replaced;
+  EXPECT_FALSE(UpdateRawMemoScan(replaced, memo, 3, 1, 500));
+  const std::vector<std::string> other = RawMemo(4, Ramp(0, 300));
+  EXPECT_TRUE(UpdateRawMemoScan(replaced, other, 4, 2, 500));
+  EXPECT_EQ(replaced.values, Fresh(other, 4).values);
+}
+
 }  // namespace

@@ -1,6 +1,9 @@
 // Figures of the chart redraws' computing part (not a test):
 //   build/tests/charts/charts_redraw_benchmark
 //
+// Every raw chart redraw is reduced to a plot of 760 x 470 pixels, as the
+// window draws it.
+//
 // BM_RawFirstRedraw: the raw chart redraw of a 200,000-line cycle with "All
 // points", read from scratch (a cycle file opened, a mode changed).
 // BM_RawRunningRedraw: the periodic redraw during a run: the same cycle with
@@ -25,6 +28,8 @@ namespace {
 
 using namespace station;
 
+constexpr PlotResolution kPlot{760, 470};
+
 std::vector<std::string> Cycle(int cycle, int lines, int from = 0) {
   std::vector<std::string> memo = chart_test::RawMemo(cycle, {});
   for (int k = from; k < from + lines; ++k) {
@@ -40,6 +45,7 @@ void BM_RawFirstRedraw(benchmark::State& state) {
   for (auto _ : state) {
     ChartState charts;
     RawChartInputs in;
+    in.resolution = kPlot;
     in.current = {memo, 5, ++generation};
     benchmark::DoNotOptimize(BuildRawChart(charts, in));
   }
@@ -50,6 +56,7 @@ void BM_RawRunningRedraw(benchmark::State& state) {
   std::vector<std::string> memo = Cycle(5, 200000);
   ChartState charts;
   RawChartInputs in;
+  in.resolution = kPlot;
   in.current = {memo, 5, 1};
   BuildRawChart(charts, in);
   int next = 200000;
@@ -70,6 +77,7 @@ void BM_RawBothCycles(benchmark::State& state) {
   const std::vector<std::string> current = Cycle(5, 200000);
   ChartState charts;
   RawChartInputs in;
+  in.resolution = kPlot;
   in.current = {current, 5, 1};
   in.previous = {previous, 4, 1};
   in.cycleMode = static_cast<int>(RawCycleMode::PreviousThenCurrent);

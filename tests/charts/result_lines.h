@@ -45,4 +45,19 @@ inline std::string WithField(std::string line, int first, int last, const std::s
   return line;
 }
 
+// A cycle summary line (CLK) from the texts of its fields, each
+// right-aligned in its columns.
+struct Summary {
+  std::string cycle = "1";
+  std::string ta = "25.0", esra = "0.0100", q = "-1.5000", e = "-4.5000", c = "100.00";
+  std::string esrc = "0.0200", esrd = "0.0300", ilk = "0.010", efq = "98.0", efe = "90.0";
+
+  std::string Line() const {
+    using platform::PadLeft;
+    return PadLeft(cycle, 8) + "   GNRL" + PadLeft("1.50000", 12) + PadLeft("3.500", 7) + PadLeft("-1.000", 7) +
+           PadLeft(ta, 6) + PadLeft(esra, 9) + PadLeft(q, 8) + PadLeft(e, 8) + PadLeft(c, 9) + PadLeft(esrc, 9) +
+           PadLeft(esrd, 9) + PadLeft(ilk, 6) + PadLeft(efq, 6) + PadLeft(efe, 6);
+  }
+};
+
 }  // namespace chart_test

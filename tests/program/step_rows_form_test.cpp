@@ -528,12 +528,12 @@ TEST_F(StepRowsFormTest, RefreshTakesTheEditorContextFromTheStationAndTheForm) {
   EXPECT_EQ(got.MasterModel, KvrM2);
   EXPECT_EQ(got.ModelParameters, link.ModelParameters);
   EXPECT_EQ(got.EditdUText, "25");
-  EXPECT_EQ(got.ComboBdUText, "В");
+  EXPECT_EQ(got.ComboBdUText, "V");
 
   // The pass quotes the -dU threshold and follows the group's limits:
   // 150 A is within two KVR-M2 analyzers. The unit is quoted as the pass
-  // left the list: its design items are Russian until the Tasks page texts
-  // of the first English pass, which run before the step rows.
+  // left the list: its Russian design items became English in the first
+  // pass, which start-up runs.
   Set(4, StepChargeCC, {"150", A}, {"", V}, {"1", h});
   Row(4).CheckBdUStp->setChecked(true);
   RefreshMainForm(*MF);

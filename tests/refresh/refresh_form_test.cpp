@@ -27,6 +27,7 @@
 #include "app/palette.h"
 #include "link/link_form.h"
 #include "platform/messages.h"
+#include "refresh/charts_view.h"
 #include "refresh/control_panel.h"
 #include "refresh/file_labels.h"
 #include "refresh/form_applier.h"
@@ -35,10 +36,12 @@
 #include "refresh/run_parameters.h"
 #include "refresh/state_page.h"
 #include "refresh/status_flags.h"
+#include "refresh/tables_page.h"
 #include "refresh/tasks_texts.h"
 #include "refresh/title_captions.h"
 #include "refresh/working_parameters.h"
 #include "station/station_form.h"
+#include "tables/table_files.h"
 #include "tests/fake_analyzer/fake_server.h"
 #include "tests/program/editor_fixture.h"
 #include "tests/support/widget_change_counter.h"
@@ -142,6 +145,12 @@ class RefreshFormTest : public ::testing::Test {
       texts << dialog->Title << dialog->Filter;
     }
     for (TasksList list : kTasksLists) texts << ItemsOf(TasksListName(list));
+    for (const NamedCaption& c : kTablesCaptions) texts << CaptionOf(c.name);
+    for (const DialogTexts& d : kTablesDialogs) {
+      auto* dialog = dynamic_cast<TFileDialog*>(Named(d.name));
+      texts << dialog->Title << dialog->Filter;
+    }
+    for (const auto& t : MF->Tbl) texts << t.LabelFlTbl->text() << t.LabelVlTbl->text() << t.LabelTmTbl->text();
     texts << MF->Label_Ch1RAWFName->text() << MF->Label_Ch1ClkFName->text();
     return texts;
   }
@@ -162,6 +171,17 @@ class RefreshFormTest : public ::testing::Test {
       for (std::string_view item : TasksListItems(list, lang)) want << Q(item);
       EXPECT_EQ(ItemsOf(TasksListName(list)), want) << TasksListName(list);
     }
+    for (const NamedCaption& c : kTablesCaptions) EXPECT_EQ(CaptionOf(c.name), Q(c.text(lang))) << c.name;
+    for (const DialogTexts& d : kTablesDialogs) {
+      auto* dialog = dynamic_cast<TFileDialog*>(Named(d.name));
+      ASSERT_NE(dialog, nullptr) << d.name;
+      EXPECT_EQ(dialog->Title, Q(d.title(lang))) << d.name;
+      EXPECT_EQ(dialog->Filter, Q(d.filter(lang))) << d.name;
+    }
+    const bool en = lang == platform::UiLanguage::English;
+    EXPECT_EQ(MF->Tbl[TblI].LabelFlTbl->text(), en ? QString("No file selected!") : QString::fromUtf8("Файл не выбран!"));
+    EXPECT_EQ(MF->Tbl[TblR].LabelVlTbl->text(), en ? QString("0.000 Ohm") : QString::fromUtf8("0.000 Ом"));
+    EXPECT_EQ(MF->Tbl[TblP].LabelTmTbl->text(), en ? QString("0.00 s") : QString("0.00 c"));
     // The step rows follow in the same pass.
     EXPECT_EQ(Row(1).LabelOnStp->text(), Q(kForCaption(lang)));
     EXPECT_EQ(Row(4).ComboBMdStp->currentText(), Q(StepTypeText(StepRest, lang)));
@@ -265,6 +285,52 @@ TEST_F(RefreshFormTest, StartFollowsTheLinkedMasterWithinOnePass) {
   EXPECT_EQ(MF->Station.Refresh.RunLimits, limits);
 }
 
+// A Table I step follows the current table: refused while no table is
+// loaded, accepted with one, and refused again in the same pass in which a
+// multiplier edit takes the table beyond the master's current or below
+// the shortest step; the Tables page shows the same scaled values.
+TEST_F(RefreshFormTest, TableStepsAreCheckedAgainstTheMultipliersOfTheSamePass) {
+  ValidTask();
+  SetItemIndexSilently(Row(4).ComboBMdStp, TypeIndex(4, StepTableI));
+  // No voltage bounds.
+  Row(4).EditPrm2Stp->clear();
+  Row(4).EditPrm3Stp->clear();
+  LinkMaster();  // KVR-M1 alone: 150.0001 A, steps of 1 s at least
+  Pass();
+  EXPECT_FALSE(Enabled(MF->BStart)) << "no current table";
+
+  ProfileTable& table = MF->Station.Tables.TableI;
+  table.FileName = "/profiles/current.csv";
+  ASSERT_FALSE(LoadTableFromBytes(table, TableKind::Current, "t;i\r\n0;-50\r\n100;50\r\n", "English"));
+  Pass();
+  EXPECT_TRUE(Enabled(MF->BStart));
+  EXPECT_EQ(MF->Station.Program.StepType[3], StepTableI);
+  EXPECT_DOUBLE_EQ(MF->Station.Program.StepExtraValue[3], -50.0);
+
+  struct Case {
+    const char* value;
+    const char* time;
+    bool valid;
+    const char* execMax;
+    double extra;
+  } cases[] = {
+      {"3", "1", true, "150.00 A", -150.0},
+      {"4", "1", false, "200.00 A", -200.0},
+      {"-2", "1", true, "100.00 A", 100.0},
+      {"1", "0.001", false, "50.00 A", -50.0},
+      {"1", "", false, "50.00 A", -50.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.value) + " x " + c.time);
+    MF->Tbl[TblI].EditMltVlTbl->setText(c.value);
+    MF->Tbl[TblI].EditMltTmTbl->setText(c.time);
+    Pass();
+    EXPECT_EQ(Enabled(MF->BStart), c.valid);
+    EXPECT_EQ(MF->Tbl[TblI].LabelMxVlTbl->text(), c.execMax);
+    EXPECT_DOUBLE_EQ(MF->Station.Program.StepExtraValue[3], c.extra);
+  }
+}
+
 TEST_F(RefreshFormTest, LanguageSwitchChangesEveryTextWithinOnePass) {
   ValidTask();
   MF->Station.Run.Files.RawFileName.clear();
@@ -315,6 +381,7 @@ class WindowChangeCounter : public WidgetChangeCounter {
     for (const QGroupBox* g : MF.findChildren<QGroupBox*>()) texts << g->title();
     for (int i = 0; i < MF.PageControl->count(); ++i) texts << MF.PageControl->tabText(i);
     for (const TFileDialog* d : {MF.DataSaveDialog, MF.SaveDialogPrg, MF.OpenDialogPrg}) texts << d->Title << d->Filter;
+    for (const auto& t : MF.Tbl) texts << t.OpenDialogTbl->Title << t.OpenDialogTbl->Filter;
     return texts;
   }
 };
@@ -359,8 +426,8 @@ TEST_F(RefreshFormTest, ListsKeepTheOperatorsSelectionAndRunNoHandler) {
     QObject::connect(combo, &QComboBox::activated, [&] { ++activations; });
     QObject::connect(combo, &QComboBox::currentIndexChanged, [&] { ++indexChanges; });
   }
-  // The -dU unit reads "В" / "мВ" until the first English pass.
-  EXPECT_EQ(MF->ComboBdU->itemText(1), QString::fromUtf8("мВ"));
+  // The -dU unit reads "В" / "мВ" at design; an English pass renames it.
+  MF->ComboBdU->setItemText(1, QString::fromUtf8("мВ"));
   Pass();
   EXPECT_EQ(MF->ComboBdU->itemText(1), "mV");
   EXPECT_EQ(MF->ComboBdU->currentIndex(), 1);
@@ -385,7 +452,10 @@ TEST_F(RefreshFormTest, ListsKeepTheOperatorsSelectionAndRunNoHandler) {
 
 TEST_F(RefreshFormTest, APassStartedInsideAPassDoesNothing) {
   // A widget signal that the pass itself sets off (the current item of
-  // ComboBdU is renamed by the first English pass) starts a pass.
+  // ComboBdU, back at its design text, is renamed by an English pass)
+  // starts a pass. The pass at start-up is taken back as not done.
+  MF->ComboBdU->setItemText(1, QString::fromUtf8("мВ"));
+  MF->Station.Run.FirstRefreshDone = 0;
   int nested = 0;
   std::uint8_t firstRefreshSeenInside = 2;
   QObject::connect(MF->ComboBdU, &QComboBox::currentTextChanged, [&] {
@@ -455,7 +525,23 @@ TEST_F(RefreshFormTest, EveryControlTheViewsNameIsOnTheWindow) {
     WorkingParametersView(link, 0, lang, view);
     MemoryAndClockView(link, 0, lang, view);
     ControlPanelView(link, ParallelRunState{}, lang, view);
+    GraphsPageInputs graphs;
+    graphs.language = lang;
+    graphs.timeFormatText = "s";
+    GraphsAndResultsView(graphs, view);
+    AnalysisPageInputs analysis;
+    analysis.language = lang;
+    AnalysisPageView(analysis, view);
+    AnalysisAxesInputs axes;
+    axes.language = lang;
+    AnalysisChartAxesView(axes, view);
+    TablesPageInputs tables;
+    tables.language = lang;
+    TablesPageView(
+        tables, TableState{}, [](std::string_view) { return 0; }, view);
   }
+  TableState tables;
+  TableMultipliersView(tables, {}, view);
   applier.Apply(view);
   EXPECT_TRUE(applier.Unresolved().empty()) << applier.Unresolved().front();
   for (const ControlWrite& w : view.Writes()) {

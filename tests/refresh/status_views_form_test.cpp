@@ -258,6 +258,10 @@ TEST_F(StatusViewsFormTest, ASlowAddressLookupNeverHoldsUpALinkCycle) {
   const LinkState& link = MF->Station.Link;
   Connect(0);
   ASSERT_TRUE(CyclesUntil([&] { return link.AnalyzerLinked[0] == 1; }));
+  // The start-up pass may already have found an address the ordinary way;
+  // while the slow lookup runs the caption keeps whatever was found last.
+  Pass();
+  const QString before = Text("Label_Client_IP");
 
   // Link cycles with a pass every 200 ms while the lookup sleeps: none
   // waits for it.
@@ -277,7 +281,7 @@ TEST_F(StatusViewsFormTest, ASlowAddressLookupNeverHoldsUpALinkCycle) {
   EXPECT_GE(passesDuringLookup, 3);
   EXPECT_LT(longest, 100ms);
   EXPECT_EQ(link.AnalyzerLinked[0], 1);
-  EXPECT_EQ(Text("Label_Client_IP"), "IP PC:  ");
+  EXPECT_EQ(Text("Label_Client_IP"), before);
 
   // Once the lookup is done, the next pass shows what it found.
   ASSERT_TRUE(CyclesUntil([&] { return finished->load(); }, 300));

@@ -347,7 +347,7 @@ TEST(ParallelStepEnd, TableStepsTakeBackTheRequestAndEndWhenTheTableStops) {
     ParallelStepInputs in;
     in.GroupMode = c.positive;
     in.GroupVoltage = 3.7;
-    auto table = [&]() -> station::ProfileTableView& { return in.Tables[static_cast<std::size_t>(c.table)]; };
+    auto table = [&]() -> station::TableStepView& { return in.Tables[static_cast<std::size_t>(c.table)]; };
     const std::string what = std::to_string(c.type);
     // Not armed yet: the request stays, the value (0) is commanded.
     EXPECT_EQ(station::TestParallelStep(run, in), V::Continue) << what;

@@ -35,7 +35,7 @@ ResultBatch Batch(const TempFolder& folder, const std::string& line, std::int16_
   s.RawFileName = folder / "cell-00000001.txt";
   s.ClkFileName = folder / "cell-CLK.txt";
   s.Logger.PrevRecordCycle = ack;
-  b.Journal = station::JournalWrite{folder / "cell-STATE.dat", s};
+  b.Journal = std::make_unique<station::JournalWrite>(station::JournalWrite{folder / "cell-STATE.dat", s});
   b.Ack = ack;
   return b;
 }
@@ -71,6 +71,46 @@ TEST(ResultWriter, AHandOverNeverWaitsAndTheAcknowledgementFollowsTheSyncs) {
   // first flush's three syncs, then one more round, not one per batch.
   EXPECT_LE(disk.Syncs(), 6);
   EXPECT_TRUE(writer.TakeFailures().empty());
+}
+
+TEST(ResultWriter, AnAcknowledgementAloneIsDurableAtOnceOnlyWhenNothingWaitsBeforeIt) {
+  TempFolder folder;
+  GateDisk disk;
+  ResultWriter writer;
+  writer.SetDataSync(disk.Sync());
+  auto ackAlone = [](std::int16_t ack) {
+    ResultBatch b;
+    b.Ack = ack;
+    return b;
+  };
+  // Nothing waits: the records were written before, the block was sent
+  // again.
+  writer.Drain();
+  writer.HandOver(ackAlone(1));
+  EXPECT_EQ(writer.TakeDurableAcknowledgement(), 1);
+  // Lines held by the disk: an acknowledgement behind them waits for them.
+  disk.Hold();
+  writer.HandOver(Batch(folder, "a", 2));
+  disk.AwaitSync();
+  writer.HandOver(ackAlone(3));
+  EXPECT_FALSE(writer.TakeDurableAcknowledgement());
+  disk.Release();
+  EXPECT_TRUE(writer.Drain());
+  EXPECT_EQ(writer.TakeDurableAcknowledgement(), 3);
+  // Lines written but not synced (a file read back in the middle of a
+  // record) count as waiting too.
+  disk.Hold();
+  writer.Call([&](station::DurableFiles& files) {
+    station::ResultLines raw;
+    raw.AppendLine(folder / "cell-00000001.txt", "b");
+    files.Raw.Enqueue(raw.Take());
+    files.Raw.Write(false);
+  });
+  writer.HandOver(ackAlone(4));
+  EXPECT_FALSE(writer.TakeDurableAcknowledgement());
+  disk.Release();
+  EXPECT_TRUE(writer.Drain());
+  EXPECT_EQ(writer.TakeDurableAcknowledgement(), 4);
 }
 
 TEST(ResultWriter, AFailureHoldsTheAcknowledgementIsReportedOnceAndIsTriedAgain) {

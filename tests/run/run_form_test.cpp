@@ -62,9 +62,14 @@ TEST_F(RunFormTest, ChoosingTheResultFileDerivesTheNamesAndWarns) {
     std::remove(Path("cell7-00000001.txt").c_str());
     if (c.existing != nullptr) std::ofstream(Path("cell7-00000001.txt"), std::ios::binary) << c.existing;
     run.HoldResultFiles = 0;
+    MF->Station.Charts.ViewedRawFile = Path("viewed-00000003.txt");
+    MF->Station.Charts.ViewedRawCycle = 3;
     AnswerDialog(dir.path() + "/cell7.txt");
     B_Ch1FileClick(*MF);
     EXPECT_EQ(run.Files.RawFileName, Path("cell7-00000001.txt"));
+    // The result viewer is emptied.
+    EXPECT_EQ(MF->Station.Charts.ViewedRawFile, "");
+    EXPECT_EQ(MF->Station.Charts.ViewedRawCycle, -1);
     EXPECT_EQ(run.Files.ClkFileName, Path("cell7-CLK.txt"));
     EXPECT_EQ(run.HoldResultFiles, 1);
     ASSERT_EQ(messages.entries.size(), c.warned ? 1u : 0u);

@@ -5,7 +5,8 @@
 // writer) records into RAW and CLK files on the disk of the current folder,
 // synced before each acknowledgement. One cycle every 10 ms of real time.
 // Reports, as median, 99th percentile and maximum, the cycle's CPU time
-// (this thread's user and system time) and its wall time, and their share
+// (this thread's user and system time), separately also for the cycles that
+// logged records and those that did not, and its wall time, and their share
 // of the 10 ms budget.
 //
 // By default the master's own test is begun by Start (both result file
@@ -56,6 +57,7 @@ struct Figures {
     return seconds[k] * 1e6;
   }
   void Print(const char* what) {
+    if (seconds.empty()) return;
     std::sort(seconds.begin(), seconds.end());
     std::printf("%s per cycle: median %.1f us (%.2f%% of 10 ms), p99 %.1f us (%.2f%%), max %.1f us\n", what, At(0.5),
                 At(0.5) / 100.0, At(0.99), At(0.99) / 100.0, seconds.back() * 1e6);
@@ -102,10 +104,13 @@ int main(int argc, char** argv) {
   stationtest::WatchedDisk disk;
   stationtest::StationBench b;
   station::Station& s = b.station;
+  b.Sockets().scan = false;  // the cycle's own time only
 
   double simulated = 0;
   auto next = std::chrono::steady_clock::now();
   Figures cpu;
+  Figures cpuLogging;
+  Figures cpuNotLogging;
   Figures wall;
   auto cycle = [&](bool measure) {
     if (fast) {
@@ -114,11 +119,14 @@ int main(int argc, char** argv) {
     } else {
       server.Pump(server.Now());
     }
+    const auto lines = s.Run.MemoRwRz0.Count();
     const double start = ThreadCpuSeconds();
     const auto wallStart = std::chrono::steady_clock::now();
     b.Cycle();
     if (measure) {
-      cpu.seconds.push_back(ThreadCpuSeconds() - start);
+      const double used = ThreadCpuSeconds() - start;
+      cpu.seconds.push_back(used);
+      (s.Run.MemoRwRz0.Count() != lines ? cpuLogging : cpuNotLogging).seconds.push_back(used);
       wall.seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count());
     }
     if (!fast) {
@@ -201,6 +209,8 @@ int main(int argc, char** argv) {
               static_cast<double>(replies) / cycles,
               static_cast<long long>(s.Run.MemoRwRz0.Count() - linesBefore), disk.Syncs() - syncsBefore);
   cpu.Print("CPU");
+  cpuLogging.Print("CPU of the cycles that logged");
+  cpuNotLogging.Print("CPU of the other cycles");
   wall.Print("wall time");
   return 0;
 }

@@ -404,11 +404,19 @@ TEST(StationCycle, RecordsASelfRunTestAndAcknowledgesEachBlockOnlyOnceItsLinesAr
     EXPECT_EQ(runtest::FileLines(folder / "cell-CLK.txt"), run.Memo_Ch1ClkRz.Lines());
     const std::string lastRaw = station::CycleFileName(folder / "cell", run.RawMemoCycle);
     EXPECT_EQ(runtest::FileLines(lastRaw), run.MemoRwRz0.Lines());
+    // One line for every record, except a record that repeats an earlier
+    // one in every value (two records within one tick of the analyzer's
+    // clock), which is taken for a repeat.
+    std::vector<fake::LogRecordFields> distinct;
+    for (const fake::LogRecordFields& r : master.logged_records()) {
+      if (std::find(distinct.begin(), distinct.end(), r) == distinct.end()) distinct.push_back(r);
+    }
+    EXPECT_EQ(master.logged_records().size(), master.counters().records_released);
     std::size_t rawLines = 0;
     for (const std::string& path : RawFiles(folder.path())) {
       for (const std::string& line : runtest::FileLines(path)) rawLines += station::ResultLineCycle(line) ? 1 : 0;
     }
-    EXPECT_EQ(rawLines, master.counters().records_released);
+    EXPECT_EQ(rawLines, distinct.size());
   }
 }
 

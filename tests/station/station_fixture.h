@@ -97,9 +97,11 @@ class BenchStartHost final : public station::ITestRunHost {
 
 struct StationBench {
   // The station's sockets: the real ones, watched, unless a test gives
-  // others (scripted in memory).
-  explicit StationBench(std::unique_ptr<station::IAnalyzerSockets> sockets = std::make_unique<watched::WatchedSockets>())
-      : cycle(std::move(sockets)) {
+  // others (scripted in memory); the computer's clock unless a test gives
+  // one it moves.
+  explicit StationBench(std::unique_ptr<station::IAnalyzerSockets> sockets = std::make_unique<watched::WatchedSockets>(),
+                        std::shared_ptr<const platform::IClock> clock = std::make_shared<platform::SystemClock>())
+      : cycle(std::move(sockets), std::move(clock)) {
     in.Recorder.Format = station::TimeFormat::Seconds;
     in.Recorder.ClkChosen = true;
     in.Recorder.ClkLineMode = 0;

@@ -24,7 +24,7 @@ class WatchedSockets : public station::IAnalyzerSockets {
     constexpr int kFrame = static_cast<int>(fake::kStatusFrameSize);
     constexpr int kBlock = static_cast<int>(fake::kLogBlockSize);
     const int count = real.ReceiveFromAnalyzer(n, into);
-    for (int p = 0; p + kFrame <= count; ++p) {
+    for (int p = 0; scan && p + kFrame <= count; ++p) {
       if (fake::IsValidStatusFrame(into.data() + p)) {
         ++heard[static_cast<std::size_t>(n)];
         p += kFrame - 1;
@@ -65,6 +65,8 @@ class WatchedSockets : public station::IAnalyzerSockets {
   }
 
   station::AnalyzerClientSockets real;
+  // Off: receives are not looked into (heard, onBlock), e.g. for timing.
+  bool scan = true;
   std::array<int, kAnalyzerCount> heard{};
   std::array<int, kAnalyzerCount> sentThisCycle{};
   std::array<int, kAnalyzerCount> sentTotal{};

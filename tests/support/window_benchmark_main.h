@@ -13,8 +13,11 @@
 #include "app/main_form.h"
 #include "platform/messages.h"
 
-inline int RunWindowBenchmarks(int argc, char** argv, const std::function<void(TMF&)>& registerBenchmarks) {
-  QApplication app(argc, argv);
+// The application class may be one derived from QApplication (one that
+// times its events, say).
+template <typename Application = QApplication>
+int RunWindowBenchmarks(int argc, char** argv, const std::function<void(TMF&)>& registerBenchmarks) {
+  Application app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   QTemporaryDir dir;
   const QString previous = QDir::currentPath();

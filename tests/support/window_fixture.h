@@ -16,17 +16,26 @@
 
 namespace windowtest {
 
-class WindowTest : public ::testing::Test {
+// Messages is the recorder the window reports to (a MessageRecorder or a
+// test's own kind of one).
+template <typename Messages = platform::MessageRecorder>
+class WindowTestWith : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { QApplication::setQuitOnLastWindowClosed(false); }
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
-    MF = std::make_unique<TMF>(TMF::Options{&messages});
-    MF->Timer_100Hz->stop();
+    MF = NewWindow();
     // The first start in an empty folder reports the missing settings file.
     messages.entries.clear();
+  }
+  // Another window in the same folder (its settings file is the one the
+  // last window saved), reporting to the same recorder.
+  std::unique_ptr<TMF> NewWindow() {
+    auto form = std::make_unique<TMF>(TMF::Options{&messages});
+    form->Timer_100Hz->stop();
+    return form;
   }
   void TearDown() override {
     MF.reset();
@@ -35,8 +44,10 @@ class WindowTest : public ::testing::Test {
 
   QTemporaryDir dir;
   QString previous;
-  platform::MessageRecorder messages;
+  Messages messages;
   std::unique_ptr<TMF> MF;
 };
+
+using WindowTest = WindowTestWith<>;
 
 }  // namespace windowtest

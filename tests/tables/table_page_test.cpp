@@ -199,5 +199,40 @@ TEST(TablePage, ResistanceIsMarkedOutsideBothModelBounds) {
   }
 }
 
+// The step editor and the step records read each table's own scaled
+// statistics, as the multiplier stage left them.
+TEST(TablePage, TheStepEditorAndTheStepRecordsReadEachTablesOwnScaledStatistics) {
+  TableState tables;
+  tables.TableI = LoadedTable(TableKind::Current, "h\n0;-2\n10;4");
+  tables.TableP = LoadedTable(TableKind::Power, "h\n0;100\n20;300");
+  tables.TableR = LoadedTable(TableKind::Resistance, "h\n0;0.5\n30;0.25");
+  ApplyTableMultipliers(tables.TableI, "-3", "2");
+  ApplyTableMultipliers(tables.TableP, "0.5", "1");
+  ApplyTableMultipliers(tables.TableR, "4", "x");
+
+  const ProfileTableView i = StepEditorTableView(tables.TableI);
+  EXPECT_TRUE(i.Loaded);
+  EXPECT_EQ(i.FirstValue, -2);
+  EXPECT_EQ(i.ValueMultiplier, -3);
+  EXPECT_EQ(i.ExecMin, -12);
+  EXPECT_EQ(i.ExecMax, 6);
+  EXPECT_EQ(i.ExecDuration, 20);
+  const ProfileTableView r = StepEditorTableView(tables.TableR);
+  EXPECT_EQ(r.ExecMin, 1);
+  EXPECT_EQ(r.ExecDuration, NoValue);
+  CloseTable(tables.TableR);
+  EXPECT_FALSE(StepEditorTableView(tables.TableR).Loaded);
+
+  const StepRecordProgram program{};
+  StepRecordSources sources{program};
+  SetTableExtents(sources, tables);
+  EXPECT_EQ(sources.TableI.ExecMin, -12);
+  EXPECT_EQ(sources.TableI.ExecMax, 6);
+  EXPECT_EQ(sources.TableP.ExecMin, 50);
+  EXPECT_EQ(sources.TableP.ExecMax, 150);
+  EXPECT_EQ(sources.TableR.ExecMin, 1);
+  EXPECT_EQ(sources.TableR.ExecMax, 2);
+}
+
 }  // namespace
 }  // namespace station::test
