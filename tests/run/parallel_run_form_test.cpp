@@ -11,9 +11,10 @@
 // the CLK data file for every step. Each analyzer carries a third of the
 // current on its own 20 mAh cell; a cycle takes about 2.5 s.
 //
-// The run to its end, and the run broken by a slave whose link is cut and
-// by a slave that does not follow its mode: held in the forced alarm,
-// commanding it to the group, until Stop.
+// The run to its end, with its cycle and step on the window and "Parallel
+// work" locked while it runs, and the run broken by a slave whose link is
+// cut and by a slave that does not follow its mode: held in the forced
+// alarm, commanding it to the group, until Stop.
 
 #include <gtest/gtest.h>
 
@@ -199,18 +200,32 @@ class ParallelRunTest : public ::testing::Test {
 
 TEST_F(ParallelRunTest, TheGroupRunsTheProgramAsCommandedAndItsRecordsFillTheFiles) {
   ASSERT_TRUE(Start("cell.txt"));
-  // Every analyzer's modes while the run goes on, each change once.
+  // Every analyzer's modes while the run goes on, each change once; what
+  // the window shows of the run: its cycle and step (each change once),
+  // and "Parallel work" locked.
   std::vector<std::vector<std::uint8_t>> modes(kMembers);
+  std::vector<std::string> shown;
+  bool parallelLocked = true;
   ASSERT_TRUE(RunUntil(
       [&] {
         for (int n = 0; n < kMembers; ++n) {
           const std::uint8_t m = Mode(n);
           if (modes[n].empty() || modes[n].back() != m) modes[n].push_back(m);
         }
-        return Run().ParallelRunActive == 0;
+        if (Run().ParallelRunActive == 0) return true;
+        const std::string cycleAndStep =
+            (MF->LabelCh1ClkNm->text() + " " + MF->LabelCh1StpNm->text()).toStdString();
+        if (shown.empty() || shown.back() != cycleAndStep) shown.push_back(cycleAndStep);
+        parallelLocked = parallelLocked && !MF->CheckB_Prll->isEnabled();
+        return false;
       },
       60))
       << "the run did not end";
+  EXPECT_TRUE(parallelLocked);
+  // Before its first step: the idle group's unknown values, or row 1 of
+  // cycle 0 while the group waits.
+  std::erase_if(shown, [](const std::string& s) { return s == "? ?" || s == "0 1"; });
+  EXPECT_EQ(shown, (std::vector<std::string>{"1 4", "1 5", "1 6", "2 4", "2 5", "2 6"}));
   ASSERT_TRUE(RunToTheEnd(10)) << "the test did not end";
   EXPECT_TRUE(messages.entries.empty()) << messages.entries.front().text;
 
