@@ -256,18 +256,10 @@ CalibrationInputs CalibrationInputsFromLink(const LinkState& link, platform::UiL
 }
 
 ConfigArgs CalibrationConfigArgs(const CalibrationCommand& command) {
-  ConfigArgs a;
-  a.Analyzer = 0;
-  a.FixedByte = 1;
   const bool step = command.kind == CalibrationCommand::Step;
-  a.Action = step ? ActionCalibrate : ActionStop;
-  a.Cycles = 0;
-  a.LogCode = 0;
+  ConfigArgs a = ZeroConfigArgs(0, step ? ActionCalibrate : ActionStop);
   a.CalibPoint = step ? command.code : std::uint8_t{0};
   a.CalibValue = step ? command.value : std::uint16_t{0};
-  // Every limit 0.0, a set limit (not "not set").
-  a.UMin = a.UMax = a.ICHMax = a.IDCHMax = a.TMin = a.TMax = 0.0;
-  a.DeltaU = 0.0;
   return a;
 }
 

@@ -267,6 +267,20 @@ struct ConfigArgs {
   double DeltaU = 0.0;         // -dU threshold, V
 };
 
+// The arguments of a command that starts no run (a stop, the end of a
+// PC-driven run, a calibration step): cycles, log code, calibration point
+// and value, the six limits and dU all 0 (0 is a set limit, not
+// LimitNotSet).
+inline ConfigArgs ZeroConfigArgs(int analyzer, std::uint8_t action) {
+  ConfigArgs a;
+  a.Analyzer = analyzer;
+  a.FixedByte = 1;
+  a.Action = action;
+  a.UMin = a.UMax = a.ICHMax = a.IDCHMax = a.TMin = a.TMax = 0.0;
+  a.DeltaU = 0.0;
+  return a;
+}
+
 // Builds the 512-byte configuration command. Sets the program ranges from
 // the limits, restarts the running ranges from them before steps 0 and 3,
 // and leaves them as the last step (or, for parallel work, the program)

@@ -87,7 +87,8 @@ struct RunState {
   // The PC-driven parallel run.
   ParallelRunState Parallel;
 
-  // The clock of every date and time written into the result files.
+  // The clock of every date and time written into the result files; its
+  // monotonic seconds time the steps of a PC-driven run.
   std::shared_ptr<platform::IClock> Clock = std::make_shared<platform::SystemClock>();
 };
 

@@ -143,11 +143,7 @@ void StopTest(TestRunContext& c, std::uint8_t& calibActive, const StopInputs& in
   calibActive = 0;
 
   // 3. The stop to every linked analyzer, every other argument 0.
-  ConfigArgs args;
-  args.FixedByte = 1;
-  args.Action = ActionStop;
-  args.UMin = args.UMax = args.ICHMax = args.IDCHMax = args.TMin = args.TMax = 0.0;
-  args.DeltaU = 0.0;
+  ConfigArgs args = ZeroConfigArgs(0, ActionStop);
   const StepRecordSources sources = StepRecordSourcesOf(c.Program, c.Tables, in.UMin, in.UMax);
   for (int n = 0; n < kAnalyzerCount; ++n) {
     if (link.AnalyzerLinked[static_cast<std::size_t>(n)] == 0) continue;

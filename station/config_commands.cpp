@@ -16,4 +16,8 @@ void SendCalibrationCommand(Station& station, const CalibrationCommand& command,
   SendConfigCommand(station.Link, CalibrationConfigArgs(command), ConfigStepRecordSources(station), sender);
 }
 
+void SendStopParallelCommand(Station& station, int n, IAnalyzerSender& sender) {
+  SendConfigCommand(station.Link, ZeroConfigArgs(n, ActionStopParallel), ConfigStepRecordSources(station), sender);
+}
+
 }  // namespace station

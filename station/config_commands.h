@@ -1,7 +1,7 @@
 #pragma once
 // Configuration commands sent from the station's state: what their step
-// record area is encoded from, and the calibration's commands to the
-// master.
+// record area is encoded from, the calibration's commands to the master and
+// the end of a PC-driven run.
 //
 // Qt-free.
 
@@ -22,5 +22,9 @@ StepRecordSources ConfigStepRecordSources(const Station& station);
 // Sends a calibration command to the master through the link's
 // configuration command.
 void SendCalibrationCommand(Station& station, const CalibrationCommand& command, IAnalyzerSender& sender);
+
+// The end of a PC-driven run to analyzer n: ActionStopParallel, every
+// cycle, code and limit 0.
+void SendStopParallelCommand(Station& station, int n, IAnalyzerSender& sender);
 
 }  // namespace station

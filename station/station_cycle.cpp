@@ -1,12 +1,14 @@
 #include "station/station_cycle.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <utility>
 
 #include "calibration/calibration.h"
 #include "platform/language.h"
 #include "run/end_of_test.h"
+#include "run/parallel_run.h"
 #include "station/config_commands.h"
 #include "tables/table_execution.h"
 
@@ -36,6 +38,30 @@ class CycleRecorderHost final : public IRecorderHost {
   const Station& station_;
   const ResultHeaderInputs& header_;
   CycleOutputs& out_;
+};
+
+// What the PC-driven run meets inside a cycle: its group records go to the
+// logger, the end of the run to each linked analyzer through the
+// configuration command, and its messages to the window, which shows them
+// once the cycle has returned.
+class ParallelRunCycleHost final : public IParallelRunHost, public platform::IMessages {
+ public:
+  using RecordLogger = std::function<void(const MeasurementRecord&)>;
+  ParallelRunCycleHost(Station& station, IAnalyzerSender& sender, CycleOutputs& out, RecordLogger log)
+      : station_(station), sender_(sender), out_(out), log_(std::move(log)) {}
+
+  void LogGroupRecord(const MeasurementRecord& record) override { log_(record); }
+  void SendStopParallel(int n) override { SendStopParallelCommand(station_, n, sender_); }
+  void Post(const std::string& text) override { out_.Messages.push_back(text); }
+  // Nothing is shown inside a cycle.
+  void Show(const std::string& text) override { Post(text); }
+  bool Ask(const std::string&) override { return false; }
+
+ private:
+  Station& station_;
+  IAnalyzerSender& sender_;
+  CycleOutputs& out_;
+  RecordLogger log_;
 };
 
 // The link cycle's hooks, each calling its subsystem directly.
@@ -111,10 +137,21 @@ class CycleHooks final : public ILinkCycleHooks {
     return in;
   }
 
+  // In every cycle, also without a run: the supervisor notes the new frames
+  // of every analyzer.
   void SuperviseParallelRun() override {
-    // The PC-driven run's supervisor runs here (SuperviseParallelRun,
-    // run/parallel_run.h, on a snapshot of the group); the group records it
-    // makes go through Log, like the analyzer's.
+    LinkState& link = station_.Link;
+    GroupSnapshot group = GroupSnapshotOf(link, in_.Link);
+    const ParallelRunSettings settings{station_.Run.PresetCycles, station_.Refresh.RawPeriodCode,
+                                       station_.Refresh.MinusDUThreshold, in_.InstantEndCheckDisabled,
+                                       in_.Recorder.UiLanguage};
+    ParallelRunCycleHost host(station_, sender_, out_, [this](const MeasurementRecord& r) { LogGroupRecord(r); });
+    ParallelRunContext run{
+        station_.Run.Parallel, group, station_.Program, settings, station_.Tables, *station_.Run.Clock, host, host};
+    station::SuperviseParallelRun(run);
+    // An alarm the run forced on the group (200, 223) is the group's mode
+    // for the rest of the cycle.
+    link.GroupMode = group.GroupMode;
   }
 
   void ProcessCalibrationTick() override {
@@ -134,6 +171,13 @@ class CycleHooks final : public ILinkCycleHooks {
   // with the cycle's hand-over.
   void Log(const MeasurementRecord& record, std::int16_t block) {
     if (const auto ack = station::LogMeasurementRecord(recording_, record, block)) ack_ = ack;
+  }
+  // A group record of the PC-driven run goes the master's records' way to
+  // the result files. It came with no block of the master, so it
+  // acknowledges none: the last block number seen may belong to a block
+  // whose records are not logged yet.
+  void LogGroupRecord(const MeasurementRecord& record) {
+    station::LogMeasurementRecord(recording_, record, station_.Link.AckedLogBlock[0]);
   }
 
   Station& station_;

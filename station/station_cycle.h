@@ -17,9 +17,14 @@
 //   ParallelRun, Reply      what the replies read: the PC-driven run's mode,
 //                           set value and forced state, the executed table
 //                           values, the master's durable acknowledgement;
-//   SuperviseParallelRun    the PC-driven run's supervisor (run/), after the
-//                           group aggregation and the model parameters
-//                           (empty until it is wired in);
+//   SuperviseParallelRun    the PC-driven run's supervisor
+//                           (run/parallel_run.h) on a snapshot of the group,
+//                           in every cycle, after the group aggregation and
+//                           the model parameters; the group mode it forces
+//                           is copied back into the link's state, its group
+//                           records go to the logger like the master's, the
+//                           end of the run goes to every linked analyzer
+//                           and its messages are posted;
 //   ProcessCalibrationTick  the calibration (calibration/calibration.h):
 //                           the screen in Station.Calibration.Screen is
 //                           redrawn (the window paints it after the cycle)
@@ -54,6 +59,9 @@ struct CycleInputs {
   ResultHeaderInputs Header;
   // The interface language (ComboBLang): the calibration group's captions.
   platform::UiLanguage Language = platform::UiLanguage::English;
+  // ChckBFstStpEndDis: a PC-driven run takes no early voltage end for an
+  // Object fault.
+  bool InstantEndCheckDisabled = false;
 };
 
 // What the window does after the cycle.

@@ -19,6 +19,7 @@ station::CycleInputs CycleInputsOf(TMF& MF) {
   in.Recorder = RecorderSettingsOf(MF);
   in.Header = ResultHeaderTextsOf(MF);
   in.Language = platform::UiLanguageFromSelector(MF.UiLanguage());
+  in.InstantEndCheckDisabled = MF.ChckBFstStpEndDis->isChecked();
   return in;
 }
 

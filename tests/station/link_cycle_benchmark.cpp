@@ -1,18 +1,23 @@
-// The station's time per link cycle while the master logs at its fastest
-// recording period with the result files on disk: simulated analyzers on
-// 127.0.0.1 .. 127.0.0.20 port 5003 send a status frame every 10 ms; the
-// master's test is begun by Start (both result file headers, the logger
-// state, the start command) and runs a charge that logs a record every
-// 0.05 s, which the station cycle (real sockets, the real logger and result
+// The station's time per link cycle while results are recorded at the
+// fastest recording period with the result files on disk: simulated
+// analyzers on 127.0.0.1 .. 127.0.0.20 port 5003 send a status frame every
+// 10 ms, and the station cycle (real sockets, the real logger and result
 // writer) records into RAW and CLK files on the disk of the current folder,
-// synced before each acknowledgement. With 19 slaves in parallel work
-// unless --master-only. One cycle every 10 ms of real time. Reports, as
-// median, 99th percentile and maximum, the cycle's CPU time (this thread's
-// user and system time), separately also for the cycles that logged records
-// and those that did not, and its wall time, and their share of the 10 ms
-// budget.
+// synced before each acknowledgement. One cycle every 10 ms of real time.
+// Reports, as median, 99th percentile and maximum, the cycle's CPU time
+// (this thread's user and system time), separately also for the cycles that
+// logged records and those that did not, and its wall time, and their share
+// of the 10 ms budget.
 //
-//   link_cycle_benchmark [--cycles 10000] [--fast] [--master-only]
+// By default the master's own test is begun by Start (both result file
+// headers, the logger state, the start command) and runs a charge that logs
+// a record every 0.05 s, with 19 slaves in parallel work joining after the
+// start (unless --master-only). With --pc-driven the 20 analyzers are in
+// parallel work before Start, which begins a PC-driven run: the station
+// commands the group's charge to every analyzer in every cycle and logs a
+// group record every 0.05 s.
+//
+//   link_cycle_benchmark [--cycles 10000] [--fast] [--master-only | --pc-driven]
 //
 // --fast runs the cycles back to back on the simulators' clock instead of
 // real time (the analyzers still send one frame per cycle).
@@ -59,34 +64,24 @@ struct Figures {
   }
 };
 
-// Start's neighbours in the benchmark: no window, no settings file.
-class BenchStartHost final : public station::ITestRunHost {
- public:
-  station::ResultHeaderInputs RawHeaderInputs() override { return {}; }
-  void ArmAnalysisRedrawTimer(int) override {}
-  void Report(const std::string& text) override { reports.push_back(text); }
-  void SaveSettings() override {}
-  void RedrawRawChart() override {}
-  void RedrawAnalysisChart() override {}
-  void SetChartObjectNames(const std::string&) override {}
-  std::vector<std::string> reports;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   int cycles = 10000;
   bool fast = false;
   bool masterOnly = false;
+  bool pcDriven = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--cycles") == 0 && i + 1 < argc) {
       cycles = std::max(1, std::atoi(argv[++i]));
     } else if (std::strcmp(argv[i], "--fast") == 0) {
       fast = true;
-    } else if (std::strcmp(argv[i], "--master-only") == 0) {
+    } else if (std::strcmp(argv[i], "--master-only") == 0 && !pcDriven) {
       masterOnly = true;
+    } else if (std::strcmp(argv[i], "--pc-driven") == 0 && !masterOnly) {
+      pcDriven = true;
     } else {
-      std::fprintf(stderr, "usage: %s [--cycles N] [--fast] [--master-only]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--cycles N] [--fast] [--master-only | --pc-driven]\n", argv[0]);
       return 2;
     }
   }
@@ -140,43 +135,52 @@ int main(int argc, char** argv) {
     }
   };
 
-  // The master alone first: linked and idle, then its test begun by Start:
-  // a charge with the fastest recording period, both result files begun.
+  // The slaves in parallel work, until every analyzer is linked and the
+  // group idle, and half a second more.
+  auto linkSlaves = [&] {
+    b.in.Link.CheckB_Prll = !masterOnly;
+    for (int n = 1; n < analyzers; ++n) {
+      b.in.Link.CheckB_IP[static_cast<std::size_t>(n)] = true;
+      station::ConnectAnalyzer(s.Link, b.Sockets(), n, "127.0.0." + std::to_string(n + 1));
+    }
+    for (int i = 0; i < 300 && s.Link.GroupLinked != 1; ++i) cycle(false);
+    for (int i = 0; i < 50; ++i) cycle(false);
+    return s.Link.GroupLinked == 1;
+  };
+
+  // The master first, linked and idle; the program a charge at 1 A per
+  // analyzer for an hour.
   station::ConnectAnalyzer(s.Link, b.Sockets(), 0, "127.0.0.1");
   for (int i = 0; i < 300 && (s.Link.GroupLinked != 1 || s.Link.GroupMode != station::ModeIdle); ++i) cycle(false);
   s.Program.StepType[0] = station::StepChargeCC;
-  s.Program.StepSetpoint[0] = 1.0;
+  s.Program.StepSetpoint[0] = pcDriven ? analyzers : 1.0;
   s.Program.StepEndValue[0] = 4.2;
   s.Program.StepDuration[0] = 3600;
-  s.Program.StepDescription[0] = " 1. Charge CC 1 A";
-  s.Run.Output.Writer.SetDataSync(disk.Sync());
-  s.Run.FirstRefreshDone = 1;
+  s.Program.StepDescription[0] = " 1. Charge CC";
   s.Run.PresetCycles = 1;
-  s.Run.Files.RawFileName = folder.path() + "/cell-00000000.txt";  // as the result file choice leaves it
-  station::StartInputs start;
-  start.Parameters.ProgramValid = true;
-  start.Parameters.RawPeriodCode = 0;  // every record: one each 0.05 s
-  start.ChosenFileName = folder.path() + "/cell.txt";
-  start.Header = b.in.Header;
-  BenchStartHost host;
-  station::TestRunContext context{s.Run, s.Link, s.Program, s.Tables, b.in.Recorder, host, b.Sockets()};
-  if (station::StartTest(context, start) != station::StartOutcome::Started || !host.reports.empty()) {
+  // A PC-driven run has the whole group in parallel work at Start; the
+  // master's own test is started alone and the slaves join it.
+  if (pcDriven && !linkSlaves()) {
+    std::fprintf(stderr, "not every analyzer linked\n");
+    return 1;
+  }
+  // Start, recording every record: one each 0.05 s.
+  if (!b.PressStart(folder.path(), disk.Sync(), 0)) {
     std::fprintf(stderr, "the test could not be started\n");
     return 1;
   }
-
-  // Then the slaves in parallel work, until every analyzer is linked, and
-  // half a second more.
-  b.in.Link.CheckB_Prll = !masterOnly;
-  for (int n = 1; n < analyzers; ++n) {
-    b.in.Link.CheckB_IP[static_cast<std::size_t>(n)] = true;
-    station::ConnectAnalyzer(s.Link, b.Sockets(), n, "127.0.0." + std::to_string(n + 1));
-  }
-  for (int i = 0; i < 300 && s.Link.GroupLinked != 1; ++i) cycle(false);
-  for (int i = 0; i < 50; ++i) cycle(false);
-  if (s.Link.GroupLinked != 1) {
+  if (!pcDriven && !linkSlaves()) {
     std::fprintf(stderr, "not every analyzer linked\n");
     return 1;
+  }
+  if (pcDriven) {
+    // Until the whole group runs the charge the station commands.
+    const station::ParallelRunState& run = s.Run.Parallel;
+    for (int i = 0; i < 500 && !(run.ParallelRunMode == 71 && s.Link.GroupMode == 71); ++i) cycle(false);
+    if (run.ParallelRunMode != 71 || s.Link.GroupMode != 71) {
+      std::fprintf(stderr, "the PC-driven run did not begin its charge\n");
+      return 1;
+    }
   }
 
   long sendsBefore = 0;
@@ -190,14 +194,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the group lost its link\n");
     return 1;
   }
+  if (pcDriven && (s.Run.Parallel.ParallelRunActive != 1 || s.Link.GroupMode != 71)) {
+    std::fprintf(stderr, "the PC-driven run left its charge (group mode %d)\n", s.Link.GroupMode);
+    return 1;
+  }
   s.Run.Output.Writer.Drain();
   if (!b.posted.empty()) {
     std::fprintf(stderr, "%s\n", b.posted.front().c_str());
     return 1;
   }
 
-  std::printf("link cycles: %d (%s), %d analyzers, %.2f replies per cycle, %lld result lines, %d syncs\n", cycles,
-              fast ? "back to back" : "10 ms real time", analyzers, static_cast<double>(replies) / cycles,
+  std::printf("link cycles: %d (%s), %d analyzers%s, %.2f replies per cycle, %lld result lines, %d syncs\n", cycles,
+              fast ? "back to back" : "10 ms real time", analyzers, pcDriven ? " in a PC-driven run" : "",
+              static_cast<double>(replies) / cycles,
               static_cast<long long>(s.Run.MemoRwRz0.Count() - linesBefore), disk.Syncs() - syncsBefore);
   cpu.Print("CPU");
   cpuLogging.Print("CPU of the cycles that logged");

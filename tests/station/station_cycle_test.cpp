@@ -1,6 +1,7 @@
 // The station cycle without a window: one cycle at a time on scripted
-// sockets (the acknowledgement against the disk, a failure posted once, the
-// end of a test), and end to end, the real link, logger and result writer
+// sockets (the acknowledgement against the disk, a group record of a
+// PC-driven run that acknowledges nothing, a failure posted once, the end
+// of a test, the calibration's command), and end to end, the real link, logger and result writer
 // against a simulated analyzer on 127.0.0.1 port 5003 that runs a short
 // test program of its own, recorded into RAW and CLK files, on a quiet disk
 // and on a disk whose every sync takes 300 ms.
@@ -20,8 +21,10 @@
 
 #include "calibration/calibration.h"
 #include "link/protocol.h"
+#include "platform/clock.h"
 #include "platform/language.h"
 #include "platform/text_files.h"
+#include "run/parallel_run.h"
 #include "tests/fake_analyzer/fake_server.h"
 #include "tests/fake_analyzer/fake_wire.h"
 #include "tests/link/link_cycle_support.h"
@@ -68,9 +71,13 @@ struct Scripted {
   // A master frame with a later clock each time.
   Bytes Frame(std::uint8_t mode) { return FrameBytes(station::KvrM1, ++clock, mode); }
   void Master(std::uint8_t mode) { Sockets().Queue(0, Frame(mode)); }
-  // A frame, then block `number` twice (the second copy is logged): one
-  // record of cycle `cycle`, step 4, discharging.
+  // A frame, then block `number` twice (the second copy is logged).
   void FrameAndBlock(std::uint16_t number, std::uint32_t cycle, std::uint8_t repeat) {
+    const linktest::Block block = RecordBlock(number, cycle, repeat);
+    Sockets().Queue(0, Cat({Frame(13), linktest::B(block), linktest::B(linktest::Resent(block, repeat + 1))}));
+  }
+  // Block `number` with one record of cycle `cycle`, step 4, discharging.
+  linktest::Block RecordBlock(std::uint16_t number, std::uint32_t cycle, std::uint8_t repeat) {
     fake::LogRecordFields r;
     r.mode = 13;
     r.step = 3;
@@ -84,7 +91,7 @@ struct Scripted {
     linktest::Block block = linktest::MakeBlock(station::KvrM1, number, 1, repeat);
     std::copy(bytes.begin(), bytes.end(), block.begin() + 2);
     linktest::Seal(block);
-    Sockets().Queue(0, Cat({Frame(13), linktest::B(block), linktest::B(linktest::Resent(block, repeat + 1))}));
+    return block;
   }
   // The acknowledged block of the last reply to the master.
   std::uint16_t LastAck() {
@@ -126,6 +133,58 @@ TEST(StationCycle, ARecordIsAcknowledgedInTheFirstReplyAfterItsLineIsOnDisk) {
   EXPECT_EQ(s.LastAck(), 5);
   EXPECT_EQ(s.b.station.Link.AckedLogBlock[0], 5);
   EXPECT_EQ(runtest::FileLines(run.Files.RawFileName), run.MemoRwRz0.Lines());
+  EXPECT_TRUE(s.b.posted.empty());
+}
+
+// A group record of a PC-driven run goes to the result files like the
+// master's records, but it came with no block of the master and
+// acknowledges none: a block seen once, whose records are not logged yet,
+// stays in the master until its second copy has been logged and synced.
+TEST(StationCycle, AGroupRecordIsLoggedButAcknowledgesNoBlockOfTheMaster) {
+  runtest::TempFolder folder;
+  Scripted s(folder / "cell-00000001.txt");
+  station::Station& st = s.b.station;
+  auto clock = std::make_shared<platform::FixedClock>();
+  st.Run.Clock = clock;
+  // The master alone resting in step 5 of cycle 1, 2 s into a 10 s rest.
+  station::ParallelRunState& run = st.Run.Parallel;
+  station::BeginParallelRun(run);
+  run.ParallelRunCycle = 1;
+  run.ParallelRunStep = 4;
+  run.ParallelRunMode = 78;
+  run.Step.Type = station::StepRest;
+  run.Step.Duration = 10;
+  run.Step.StartTime = clock->monotonic - 2.0;
+  auto lastReplyToMaster = [&] {
+    for (auto it = s.Sockets().sent.rbegin(); it != s.Sockets().sent.rend(); ++it) {
+      if (it->n == 0) return it->bytes;
+    }
+    return Bytes{};
+  };
+
+  // The block's first copy comes with the cycle's frame; the supervisor
+  // logs its periodic record.
+  const linktest::Block block = s.RecordBlock(9, 1, 0);
+  s.Sockets().Queue(0, Cat({s.Frame(78), linktest::B(block)}));
+  s.b.Cycle();
+  EXPECT_EQ(station::LineColumns(st.Run.MemoRwRz0.LastLine(), 1, 15), "       1  5RLAX");
+  EXPECT_EQ(st.Link.LastLogBlockNumber[0], 9);
+  ASSERT_TRUE(st.Run.Output.Writer.Drain());
+  EXPECT_EQ(runtest::FileLines(st.Run.Files.RawFileName), st.Run.MemoRwRz0.Lines());
+  s.Master(78);
+  s.b.Cycle();
+  const auto rest = station::BuildModeCommand(st.Link.ModelParameters, 1, 0, 78, 0.0);
+  EXPECT_EQ(lastReplyToMaster(), Bytes(rest.begin(), rest.end()));
+  EXPECT_EQ(st.Link.AckedLogBlock[0], 0) << "a group record acknowledged a block whose records are not logged";
+
+  // Its second copy: the record logged, and acknowledged once it is on disk.
+  s.Sockets().Queue(0, Cat({s.Frame(78), linktest::B(linktest::Resent(block, 1))}));
+  s.b.Cycle();
+  EXPECT_EQ(station::LineColumns(st.Run.MemoRwRz0.LastLine(), 1, 15), "       1  4DCCC");
+  ASSERT_TRUE(st.Run.Output.Writer.Drain());
+  s.Master(78);
+  s.b.Cycle();
+  EXPECT_EQ(st.Link.AckedLogBlock[0], 9);
   EXPECT_TRUE(s.b.posted.empty());
 }
 

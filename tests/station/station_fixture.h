@@ -22,6 +22,7 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "run/logger.h"
+#include "run/start_stop.h"
 #include "station/station_cycle.h"
 #include "tests/support/watched_sockets.h"
 
@@ -81,6 +82,19 @@ class BenchHost : public station::IRecorderHost {
   const station::ResultHeaderInputs& header_;
 };
 
+// Start's neighbours without a window: no settings file, no charts.
+class BenchStartHost final : public station::ITestRunHost {
+ public:
+  station::ResultHeaderInputs RawHeaderInputs() override { return {}; }
+  void ArmAnalysisRedrawTimer(int) override {}
+  void Report(const std::string& text) override { reports.push_back(text); }
+  void SaveSettings() override {}
+  void RedrawRawChart() override {}
+  void RedrawAnalysisChart() override {}
+  void SetChartObjectNames(const std::string&) override {}
+  std::vector<std::string> reports;
+};
+
 struct StationBench {
   // The station's sockets: the real ones, watched, unless a test gives
   // others (scripted in memory); the computer's clock unless a test gives
@@ -130,6 +144,29 @@ struct StationBench {
     station::WriteRawFileHeader(c, station::RawHeaderStart::NewRun);
     station::ResetLoggerStateForStart(c);
     return host.reports.empty();
+  }
+
+  // Start pressed on the station's program, with the result file
+  // "<folder>/cell.txt" chosen and the recording period `rawPeriodCode` as
+  // the last refresh pass parsed them: the start command to the master
+  // and to every slave whose box is ticked; for a group in parallel work it
+  // begins a PC-driven run.
+  // True when the start commands went out and nothing was reported.
+  bool PressStart(const std::string& folder, const platform::DataSync& sync, std::uint8_t rawPeriodCode) {
+    station::RunState& run = station.Run;
+    run.Output.Writer.SetDataSync(sync);
+    run.FirstRefreshDone = 1;
+    run.Files.RawFileName = folder + "/cell-00000000.txt";  // as the result file choice leaves it
+    station.Refresh.RawPeriodCode = rawPeriodCode;
+    station::StartInputs start;
+    start.Parameters.ProgramValid = true;
+    start.Parameters.RawPeriodCode = rawPeriodCode;
+    start.ChosenFileName = folder + "/cell.txt";
+    start.Header = in.Header;
+    start.SlaveBoxes = in.Link.CheckB_IP;
+    BenchStartHost host;
+    station::TestRunContext context{run, station.Link, station.Program, station.Tables, in.Recorder, host, cycle.Sockets()};
+    return station::StartTest(context, start) == station::StartOutcome::Started && host.reports.empty();
   }
 
   station::CycleOutputs Cycle() {

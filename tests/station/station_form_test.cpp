@@ -20,7 +20,7 @@ namespace {
 
 using StationFormTest = windowtest::WindowTest;
 
-TEST_F(StationFormTest, TheSnapshotHoldsTheBoxesTheLoggersControlsAndTheHeaderTexts) {
+TEST_F(StationFormTest, TheSnapshotHoldsTheBoxesTheLoggersControlsTheHeaderTextsAndTheInstantEndSwitch) {
   MF->CheckB_Prll->setChecked(true);
   MF->CheckB_IP[3]->setChecked(true);
   MF->ComboB_TmFrmt->setCurrentIndex(1);
@@ -28,7 +28,10 @@ TEST_F(StationFormTest, TheSnapshotHoldsTheBoxesTheLoggersControlsAndTheHeaderTe
   MF->Edit_ClkSt->setText("25");
   MF->Edit_ObjName->setText("Cell 7");
   MF->Edit_IP[0]->setText("10.0.0.5");
+  EXPECT_FALSE(CycleInputsOf(*MF).InstantEndCheckDisabled);
+  MF->ChckBFstStpEndDis->setChecked(true);
   const station::CycleInputs in = CycleInputsOf(*MF);
+  EXPECT_TRUE(in.InstantEndCheckDisabled);
   EXPECT_TRUE(in.Link.CheckB_Prll);
   EXPECT_TRUE(in.Link.CheckB_IP[3]);
   EXPECT_FALSE(in.Link.CheckB_IP[4]);
