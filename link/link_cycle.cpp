@@ -43,7 +43,7 @@ void ReceiveAndParse(LinkState& link, int n, IAnalyzerSockets& sockets, const Li
   ParseAnalyzerReplies(link, n, ports);
 }
 
-void AggregateGroup(LinkState& link, const LinkControls& controls, const GroupRunInputs& run) {
+void AggregateGroup(LinkState& link, const LinkControls& controls, const ParallelRunView& run) {
   const bool parallel = controls.CheckB_Prll;
   auto groupSlave = [&](int n) { return parallel && controls.CheckB_IP[n]; };
 
@@ -74,9 +74,9 @@ void AggregateGroup(LinkState& link, const LinkControls& controls, const GroupRu
   }
   if (IsAlarm(masterMode)) mode = masterMode;
   if (!link.GroupSameModel) mode = ModeModelMismatch;
-  if (run.ParallelRunForcedState != 0) mode = run.ParallelRunForcedState;
+  if (run.ForcedState != 0) mode = run.ForcedState;
   link.GroupMode = mode;
-  if (link.GroupMode != run.ParallelRunMode) link.GroupValuesValid = 0;
+  if (link.GroupMode != run.Mode) link.GroupValuesValid = 0;
 
   // Voltage and temperature are the master's; the slaves add their current.
   link.GroupVoltage = 0.0;
@@ -153,7 +153,7 @@ bool LinkCycleRunner::Run(LinkState& link, const LinkControls& controls, const L
   }
   // The group of the master and its slaves as this cycle's frames left them.
   const ParallelRunView run = hooks.ParallelRun();
-  AggregateGroup(link, controls, GroupRunInputs{run.Mode, run.ForcedState});
+  AggregateGroup(link, controls, run);
   // Silent analyzers are unlinked.
   ApplyReplyTimeouts(link, run.Active);
   // The model parameter table follows the master's model; then the

@@ -61,12 +61,6 @@ struct LinkCycleIo {
   ILinkCycleHooks& hooks;
 };
 
-// The PC-driven run as the group aggregation reads it.
-struct GroupRunInputs {
-  std::uint8_t ParallelRunMode = ModePcWaiting;
-  std::uint8_t ParallelRunForcedState = 0;
-};
-
 // ---- The steps of a cycle, for tests and tools --------------------------------
 
 // 1 plus every ticked slave box while "Parallel work" is ticked (linked or not).
@@ -76,8 +70,9 @@ std::int32_t CountParallel(const LinkControls& controls);
 void ReceiveAndParse(LinkState& link, int n, IAnalyzerSockets& sockets, const LinkPorts& ports);
 // GroupLinked, GroupSameModel, GroupMode (clearing GroupValuesValid when it
 // differs from the run's mode), the group values and ObjectConnected, from
-// the per-analyzer data as this cycle's receives left them.
-void AggregateGroup(LinkState& link, const LinkControls& controls, const GroupRunInputs& run);
+// the per-analyzer data as this cycle's receives left them; of the PC-driven
+// run it reads the mode and the forced state.
+void AggregateGroup(LinkState& link, const LinkControls& controls, const ParallelRunView& run);
 // Counts each analyzer's silent cycles; at the limit (100 during a PC-driven
 // run, else 250) the analyzer is unlinked, again in every following cycle
 // until it is heard. The socket is left alone.

@@ -155,7 +155,8 @@ class CycleHooks final : public ILinkCycleHooks {
   }
 
   void ProcessCalibrationTick() override {
-    const CalibrationInputs in = CalibrationInputsFromLink(station_.Link, in_.Language);
+    const CalibrationInputs in =
+        CalibrationInputsFromLink(station_.Link, platform::UiLanguageFromSelector(in_.Recorder.UiLanguage));
     if (const auto command = station::ProcessCalibrationTick(station_.Calibration, in)) {
       SendCalibrationCommand(station_, *command, sender_);
     }

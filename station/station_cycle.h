@@ -41,7 +41,6 @@
 #include "link/connections.h"
 #include "link/link_cycle.h"
 #include "platform/clock.h"
-#include "platform/language.h"
 #include "run/logger.h"
 #include "station/station.h"
 
@@ -50,15 +49,14 @@ namespace station {
 // What the cycle reads of the window, taken once at its start.
 struct CycleInputs {
   LinkControls Link;          // "Parallel work" and the slave boxes
-  // What the logger reads of the Tasks page; its UiLanguage also picks the
-  // language of the tables' messages.
+  // What the logger reads of the Tasks page; its UiLanguage (the text of
+  // ComboBLang) also picks the language of the tables' messages and of the
+  // calibration group's captions.
   RecorderSettings Recorder;
   // The texts of the controls a RAW header is made of; the cycle adds the
   // master's model, the parallel count and the step descriptions as they
   // stand when the header is written.
   ResultHeaderInputs Header;
-  // The interface language (ComboBLang): the calibration group's captions.
-  platform::UiLanguage Language = platform::UiLanguage::English;
   // ChckBFstStpEndDis: a PC-driven run takes no early voltage end for an
   // Object fault.
   bool InstantEndCheckDisabled = false;

@@ -6,7 +6,6 @@
 #include "app/main_form.h"
 #include "calibration/calibration_form.h"
 #include "charts/charts_form.h"
-#include "platform/language.h"
 #include "run/run_form.h"
 #include "tables/tables_form.h"
 
@@ -18,7 +17,6 @@ station::CycleInputs CycleInputsOf(TMF& MF) {
   }
   in.Recorder = RecorderSettingsOf(MF);
   in.Header = ResultHeaderTextsOf(MF);
-  in.Language = platform::UiLanguageFromSelector(MF.UiLanguage());
   in.InstantEndCheckDisabled = MF.ChckBFstStpEndDis->isChecked();
   return in;
 }

@@ -287,7 +287,8 @@ TEST(LinkCycleGroup, ModeBySuccessiveOverrides) {
     station::LinkControls controls;
     LinkState link = GroupState(c, controls);
     link.GroupValuesValid = 1;
-    station::AggregateGroup(link, controls, station::GroupRunInputs{station::ModePcWaiting, c.forced});
+    station::AggregateGroup(link, controls,
+                            station::ParallelRunView{.Mode = station::ModePcWaiting, .ForcedState = c.forced});
     EXPECT_EQ(link.GroupMode, c.mode);
     EXPECT_EQ(link.GroupLinked, c.linked);
     EXPECT_EQ(link.GroupSameModel, c.sameModel);
@@ -301,12 +302,12 @@ TEST(LinkCycleGroup, ValuesAreValidOnlyWhileTheGroupModeIsTheRunsMode) {
   link.AnalyzerLinked[0] = 1;
   link.AnalyzerMode[0] = 75;
   link.GroupValuesValid = 1;
-  station::AggregateGroup(link, controls, station::GroupRunInputs{75, 0});
+  station::AggregateGroup(link, controls, station::ParallelRunView{.Mode = 75});
   EXPECT_EQ(link.GroupValuesValid, 1);
-  station::AggregateGroup(link, controls, station::GroupRunInputs{76, 0});
+  station::AggregateGroup(link, controls, station::ParallelRunView{.Mode = 76});
   EXPECT_EQ(link.GroupValuesValid, 0);
   // Once cleared (by a frame without a value) it stays cleared for the cycle.
-  station::AggregateGroup(link, controls, station::GroupRunInputs{75, 0});
+  station::AggregateGroup(link, controls, station::ParallelRunView{.Mode = 75});
   EXPECT_EQ(link.GroupValuesValid, 0);
 }
 

@@ -17,6 +17,7 @@
 #include "platform/settings_codec.h"
 #include "settings/settings_layout.h"
 #include "fake_controls.h"
+#include "settings_file_texts.h"
 #include "platform/messages.h"
 #include "platform/text.h"
 #include "platform/text_files.h"
@@ -27,33 +28,18 @@ namespace fs = std::filesystem;
 using namespace station;
 using settings_test::FakeControls;
 using settings_test::FakeData;
+using settings_test::FileBytesOf;
+using settings_test::FirstStartLines;
+using settings_test::kOpenEnglish;
+using settings_test::kReadEnglish;
+using settings_test::kReadRussian;
+using settings_test::kWriteEnglish;
+using settings_test::kWriteRussian;
+using settings_test::ReadBytes;
+using settings_test::WriteBytes;
 using Lines = std::vector<std::string>;
 
-const char* const kOpenEnglish =
-    "  Settings file could not be opened! All parameter values will be set by default!";
-const char* const kReadEnglish = "  Failed to read the settings file! All parameter values will be set by default!";
-const char* const kReadRussian =
-    "  Не удалось прочитать файл настроек! Значения всех параметров будут установлены по умолчанию!";
-const char* const kWriteEnglish = "  The settings file could not be overwritten!";
-const char* const kWriteRussian = "  Файл настроек не удалось перезаписать!";
-
 const SettingsLine& Layout(int k) { return SettingsFileLayout().at(static_cast<std::size_t>(k)); }
-
-// The file a first start writes: the first-start column, the window at its
-// design size.
-Lines FirstStartLines() {
-  Lines lines;
-  for (const SettingsLine& d : SettingsFileLayout()) {
-    if (d.slot == SettingsSlot::WindowHeight) {
-      lines.push_back("621");
-    } else if (d.slot == SettingsSlot::WindowWidth) {
-      lines.push_back("891");
-    } else {
-      lines.push_back(*d.firstStart);
-    }
-  }
-  return lines;
-}
 
 // A state in which every line differs from its first-start value, written
 // as the save writes it.
@@ -100,17 +86,6 @@ Lines NonDefaultLines() {
   return lines;
 }
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-void WriteBytes(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-std::string FileBytesOf(const Lines& lines) {
-  std::string bytes;
-  for (const auto& l : lines) bytes += platform::Utf8ToCp1251(l) + "\r\n";
-  return bytes;
-}
 Lines LinesOfBytes(const std::string& bytes) { return platform::SplitLines(platform::Cp1251ToUtf8(bytes)); }
 
 // One station's settings: the fake window, its data and its messages.

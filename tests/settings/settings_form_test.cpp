@@ -36,6 +36,7 @@
 #include "charts/charts_form.h"
 #include "platform/messages.h"
 #include "platform/text.h"
+#include "settings_file_texts.h"
 
 namespace {
 
@@ -45,21 +46,15 @@ using platform::MessageRecorder;
 using station::SettingsFileLayout;
 using station::SettingsLine;
 using Slot = station::SettingsSlot;
-
-const char* const kOpenEnglish =
-    "  Settings file could not be opened! All parameter values will be set by default!";
-const char* const kReadEnglish = "  Failed to read the settings file! All parameter values will be set by default!";
-const char* const kReadRussian =
-    "  Не удалось прочитать файл настроек! Значения всех параметров будут установлены по умолчанию!";
-const char* const kWriteEnglish = "  The settings file could not be overwritten!";
-const char* const kWriteRussian = "  Файл настроек не удалось перезаписать!";
-
-std::string ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+using settings_test::FileBytesOf;
+using settings_test::FirstStartLines;
+using settings_test::kOpenEnglish;
+using settings_test::kReadEnglish;
+using settings_test::kReadRussian;
+using settings_test::kWriteEnglish;
+using settings_test::kWriteRussian;
+using settings_test::ReadBytes;
+using settings_test::WriteBytes;
 
 // The lines of a file as stored (Windows-1251), each of which must end in
 // CR LF; a stray LF or CR, or bytes after the last CR LF, fail the test.
@@ -76,29 +71,6 @@ Lines StoredLines(const std::string& bytes) {
     EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << "line " << lines.size();
     lines.push_back(line);
     start = end + 2;
-  }
-  return lines;
-}
-
-// UTF-8 lines as the file holds them.
-std::string FileBytesOf(const Lines& lines) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += platform::Utf8ToCp1251(line) + "\r\n";
-  return bytes;
-}
-
-// The file a start in an empty folder writes: the first-start column, with
-// the window at its design size.
-Lines FirstStartLines() {
-  Lines lines;
-  for (const SettingsLine& d : SettingsFileLayout()) {
-    if (d.slot == Slot::WindowHeight) {
-      lines.push_back("621");
-    } else if (d.slot == Slot::WindowWidth) {
-      lines.push_back("891");
-    } else {
-      lines.push_back(*d.firstStart);
-    }
   }
   return lines;
 }

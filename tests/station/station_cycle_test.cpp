@@ -234,7 +234,7 @@ TEST(StationCycle, TheCalibrationTickSendsItsStepToTheMasterUntilTheMasterReport
   auto& sockets = b.SocketsAs<ScriptedSockets>();
   station::Station& st = b.station;
   st.Program.StepType[0] = 1;
-  b.in.Language = platform::UiLanguage::Russian;
+  b.in.Recorder.UiLanguage = "Русский";
   std::int64_t clock = 0;
   auto master = [&](std::uint8_t mode) { sockets.Queue(0, FrameBytes(station::KvrM1, ++clock, mode)); };
   // The configuration commands sent to the master in one cycle.
