@@ -1,9 +1,11 @@
 #include "refresh/charts_view.h"
 
+#include <span>
 #include <string_view>
 
 #include "charts/raw_chart.h"
 #include "platform/numbers.h"
+#include "refresh/value_texts.h"
 #include "run/formatting.h"
 #include "run/result_files.h"
 
@@ -152,14 +154,6 @@ constexpr std::array<AnalysisScaleEdits, kAnalysisRangeCount> kAnalysisScaleEdit
     {"Edit_AnEFe1", "Edit_AnEFe2", -999999.0, 999999.0},
 }};
 
-void DialogTextsView(FormView& view, platform::UiLanguage lang, SV name, const platform::Bilingual& title,
-                     const platform::Bilingual& filter) {
-  if (lang == platform::UiLanguage::None) return;
-  ControlWrite& w = view[name];
-  w.text = std::string(title(lang));
-  w.filter = std::string(filter(lang));
-}
-
 template <std::size_t N>
 std::vector<std::string> Items(const std::array<platform::Bilingual, N>& items, platform::UiLanguage lang) {
   std::vector<std::string> texts;
@@ -214,7 +208,7 @@ RawChartRangeRows GraphsAndResultsView(const GraphsPageInputs& in, FormView& vie
 
   // 2, 3. Texts, dialogs, the option lists by index.
   SetCaptions(view, lang, kGraphsCaptions);
-  for (const DialogTexts& d : kGraphsDialogs) DialogTextsView(view, lang, d.name, d.title, d.filter);
+  SetDialogTexts(view, lang, kGraphsDialogs);
   if (lang != platform::UiLanguage::None) {
     view["ComboBRwClkCnt"].items = Items(kRawCycleModeItems, lang);
     view["ComboBRwDt"].items = Items(kRawThinLimitItems, lang);
@@ -236,7 +230,7 @@ RawChartRangeRows GraphsAndResultsView(const GraphsPageInputs& in, FormView& vie
   for (SV name : kPagingButtons) view[name].enabled = !in.rawFileChosen && in.rawFileViewed;
 
   // 7. The viewed cycle.
-  view["LabelRawViewClkNm"].text = in.viewedRawCycle == -1 ? std::string("?") : std::to_string(in.viewedRawCycle);
+  view["LabelRawViewClkNm"].text = in.viewedRawCycle == -1 ? std::string(kUnknownValue) : std::to_string(in.viewedRawCycle);
 
   // 9. The column headings of the Results page follow the time format's
   // item text, in either language; another text leaves them.
@@ -265,7 +259,7 @@ AnalysisChartRangeRows AnalysisPageView(const AnalysisPageInputs& in, FormView& 
     }
   }
   SetCaptions(view, lang, kAnalysisCaptions);
-  DialogTextsView(view, lang, kAnalysisDialog.name, kAnalysisDialog.title, kAnalysisDialog.filter);
+  SetDialogTexts(view, lang, std::span(&kAnalysisDialog, 1));
 
   const AnalysisRangesParse parse = ParseAnalysisChartRanges(in.rangeTexts);
   for (std::size_t k = 0; k < kAnalysisScaleEdits.size(); ++k) {

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "platform/text.h"
+
 namespace station {
 
 namespace {
@@ -33,11 +35,7 @@ void TakeLinkState(const LinkState& link, LinkPanelInputs& in) {
 }
 
 std::string LinkRowControl(std::string_view base, int n) {
-  const int nn = n + 1;
-  std::string name(base);
-  name += static_cast<char>('0' + nn / 10);
-  name += static_cast<char>('0' + nn % 10);
-  return name;
+  return std::string(base) + platform::PadLeftZeros(std::to_string(n + 1), 2);
 }
 
 bool MasterRowLocked(const LinkPanelInputs& in) {

@@ -107,6 +107,12 @@ station::EditorContext StepEditorContext(const TMF& MF) {
   return ctx;
 }
 
+station::TextWidth PathTextWidth(const TMF& MF) {
+  return [metrics = QFontMetrics(MF.LabelTstFName->font())](std::string_view text) {
+    return metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  };
+}
+
 void SetComputerAddressLookup(TMF& MF, std::function<std::string()> lookup) {
   HostOf(MF).computerAddress.SetLookup(std::move(lookup));
 }
@@ -149,13 +155,8 @@ void RefreshMainForm(TMF& MF, int* widget_changes) {
   // The logger handles no record before the first pass has compiled the
   // program its lines and headers describe.
   MF.Station.Run.FirstRefreshDone = 1;
-  const QFontMetrics metrics(MF.LabelTstFName->font());
-  station::ResultFileLabelsView(
-      MF.Station.Run.Files.RawFileName, MF.Station.Run.Files.ClkFileName,
-      [&metrics](std::string_view text) {
-        return metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-      },
-      view);
+  station::ResultFileLabelsView(MF.Station.Run.Files.RawFileName, MF.Station.Run.Files.ClkFileName,
+                                PathTextWidth(MF), view);
   apply();
 
   const station::RunParameterValues values =

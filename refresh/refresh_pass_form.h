@@ -33,6 +33,7 @@
 #include <string>
 
 #include "program/step_texts.h"
+#include "refresh/file_labels.h"
 #include "refresh/form_applier.h"
 
 class TMF;
@@ -54,6 +55,11 @@ struct RefreshPass {
   // enable Start.
   bool ProgramValid = false;
 };
+
+// Measures a text in the font of the form's measuring label (LabelTstFName):
+// the widths the result file labels and the table file labels shorten
+// their paths to.
+station::TextWidth PathTextWidth(const TMF& MF);
 
 // Settings page texts (computer address, link rows, calibration group,
 // window position), the master's link row and its status panel, the slave

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text.h"
 #include "refresh/status_flags.h"
 
 namespace station {
@@ -24,7 +25,7 @@ struct SelectorItems {
         if (n == 0) {
           text[l][i] = std::string(master(lang));
         } else {
-          text[l][i] = std::string(slave(lang)) + static_cast<char>('0' + n / 10) + static_cast<char>('0' + n % 10);
+          text[l][i] = std::string(slave(lang)) + platform::PadLeftZeros(std::to_string(n), 2);
         }
         view[l][i] = text[l][i];
       }

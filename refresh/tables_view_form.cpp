@@ -2,8 +2,6 @@
 // multiplier edits read into the tables before the step rows, and the
 // page's texts, values, progress and enabling after the run parameters.
 
-#include <QFontMetrics>
-#include <QLabel>
 #include <QLineEdit>
 
 #include "app/main_form.h"
@@ -30,15 +28,7 @@ void RefreshTablesPage(RefreshPass& pass) {
   in.GroupLinked = link.GroupLinked != 0;
   in.GroupMode = link.GroupMode;
   in.ModelParameters = link.ModelParameters;
-  // Paths are measured in the font of the form's measuring label, as for
-  // the result file labels.
-  const QFontMetrics metrics(MF.LabelTstFName->font());
   station::FormView view;
-  station::TablesPageView(
-      in, MF.Station.Tables,
-      [&metrics](std::string_view text) {
-        return metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-      },
-      view);
+  station::TablesPageView(in, MF.Station.Tables, PathTextWidth(MF), view);
   pass.applier.Apply(view);
 }

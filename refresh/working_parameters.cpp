@@ -6,6 +6,7 @@
 
 #include "link/protocol.h"
 #include "platform/numbers.h"
+#include "platform/text.h"
 #include "refresh/device_modes.h"
 #include "refresh/state_page.h"
 #include "refresh/value_texts.h"
@@ -43,8 +44,6 @@ const std::array<std::string_view, 35> kWorkingParameterLabels = {
 
 const std::array<std::string_view, 3> kFlashErrorLabels = {"LabelFlashSvErr", "LabelFlashRdErr", "LabelFlashCsErr"};
 
-double TemperatureOfCode(std::uint32_t code) { return static_cast<double>(code) * 0.1 - 273.2; }
-
 std::int64_t CurrentZeroOffset(std::uint32_t code) {
   return static_cast<std::int64_t>(code) - static_cast<std::int64_t>(kZeroOffsetCode);
 }
@@ -79,8 +78,7 @@ std::string StabilizationText(std::int32_t value) {
   const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<std::uint32_t>(value), 16).ptr;
   std::string text(digits, end);
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (text.size() < 6) text.insert(0, 6 - text.size(), '0');
-  return text;
+  return platform::PadLeftZeros(text, 6);
 }
 
 void WorkingParametersView(const LinkState& link, int viewed, platform::UiLanguage lang, FormView& view) {
@@ -134,14 +132,14 @@ void WorkingParametersView(const LinkState& link, int viewed, platform::UiLangua
   set("LabelIDCH", Value(code(RawIdch) * currentLsb, currentDecimals, kAmpereUnit(lang)));
   set("LabelI0ADC", Integer(CurrentZeroOffset(code(RawIZeroCode))));
   set("LabelTOBJADC", Integer(code(RawTobjCode)));
-  set("LabelTOBJ", flags[FlagNoObjectSensor] == 0 ? Value(TemperatureOfCode(code(RawTobj)), 1, kDegreesUnit)
+  set("LabelTOBJ", flags[FlagNoObjectSensor] == 0 ? Value(CelsiusFromTenthsKelvin(code(RawTobj)), 1, kDegreesUnit)
                                                   : std::string(kUnknownValue));
   set("LabelTLDADC", Integer(code(RawTldCode)));
-  set("LabelTLD", Value(TemperatureOfCode(code(RawTld)), 1, kDegreesUnit));
+  set("LabelTLD", Value(CelsiusFromTenthsKelvin(code(RawTld)), 1, kDegreesUnit));
   set("LabelTINVADC", Integer(code(RawTinvCode)));
-  set("LabelTINV", Value(TemperatureOfCode(code(RawTinv)), 1, kDegreesUnit));
+  set("LabelTINV", Value(CelsiusFromTenthsKelvin(code(RawTinv)), 1, kDegreesUnit));
   set("LabelTCTRLADC", Integer(code(RawTctrlCode)));
-  set("LabelTCTRL", Value(TemperatureOfCode(code(RawTctrl)), 1, kDegreesUnit));
+  set("LabelTCTRL", Value(CelsiusFromTenthsKelvin(code(RawTctrl)), 1, kDegreesUnit));
   set("LabelESRdIADC", Integer(link.EsrDeltaICode[i]));
   set("LabelESRdI", Value(link.EsrDeltaI[i], 2, kAmpereUnit(lang)));
   set("LabelESRdUADC", Integer(link.EsrDeltaUCode[i]));

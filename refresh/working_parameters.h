@@ -26,8 +26,6 @@ extern const std::array<std::string_view, 35> kWorkingParameterLabels;
 // The memory error counters: write, read, checksum.
 extern const std::array<std::string_view, 3> kFlashErrorLabels;
 
-// A temperature code in 0.1 K as degrees Celsius: c x 0.1 - 273.2.
-double TemperatureOfCode(std::uint32_t code);
 // The current zero offset: the code less 16384.
 std::int64_t CurrentZeroOffset(std::uint32_t code);
 // Cooling intensity, %: (code - 400) / 3600 x 100, at least 3 and at most

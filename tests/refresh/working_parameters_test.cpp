@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "link/protocol.h"
 #include "tests/refresh/shown_controls.h"
 
 namespace station {
@@ -26,9 +27,10 @@ TEST(WorkingParameterFormulas, SignedArithmeticOnUnsignedCodes) {
   } fans[] = {{0, 3}, {400, 3}, {508, 3}, {850, 12.5}, {2200, 50}, {4000, 100}, {4400, 100}, {65535, 100}};
   for (const auto& f : fans) EXPECT_DOUBLE_EQ(CoolingPercent(f.code), f.percent) << f.code;
 
-  EXPECT_NEAR(TemperatureOfCode(2732), 0.0, 1e-9);
-  EXPECT_NEAR(TemperatureOfCode(2731), -0.1, 1e-9);
-  EXPECT_NEAR(TemperatureOfCode(0), -273.2, 1e-9);
+  // The temperature channels count in 0.1 K.
+  EXPECT_NEAR(CelsiusFromTenthsKelvin(2732), 0.0, 1e-9);
+  EXPECT_NEAR(CelsiusFromTenthsKelvin(2731), -0.1, 1e-9);
+  EXPECT_NEAR(CelsiusFromTenthsKelvin(0), -273.2, 1e-9);
 }
 
 TEST(WorkingParameterFormulas, EsrDecimalsByMagnitude) {
