@@ -104,34 +104,21 @@ bool VoltageFitsSetVoltage(const ParallelRunContext& c, double setVoltage) {
 
 // A CV or Scanning U step whose set voltage is too far from the Object's:
 // the step is not started, the group is put in ModeProgramAlarm until Stop.
+// The message names the step by its mnemonic; a scan's set voltage is its
+// starting one.
 void RefuseStep(ParallelRunContext& c, std::uint8_t type, double setVoltage) {
   c.Run.ParallelRunSetpoint = setVoltage;
   ForceAlarm(c, ModeProgramAlarm, true);
   LogGroupRecord(c);
   const std::string n = StepNumberText(c.Run);
-  switch (type) {
-    case StepChargeCV:
-      PostInLanguage(c,
-                     "  Inconsistency of the voltage on the Object to the specified voltage for the step CHCV no." + n +
-                         "! Testing aborted!",
-                     "  Несоответствие напряжения на ХИТ заданному напряжению для шага CHCV №" + n +
-                         "! Тестирование аварийно прервано!");
-      break;
-    case StepDischargeCV:
-      PostInLanguage(c,
-                     "  Inconsistency of the voltage on the Object to the specified voltage for the step DCHCV no." +
-                         n + "! Testing aborted!",
-                     "  Несоответствие напряжения на ХИТ заданному напряжению для шага DCHCV №" + n +
-                         "! Тестирование аварийно прервано!");
-      break;
-    default:
-      PostInLanguage(c,
-                     "  Inconsistency of the voltage on the Object to the specified voltage for the step ScnU no." + n +
-                         "! Testing aborted!",
-                     "  Несоответствие напряжения на ХИТ заданному начальному напряжению для шага ScnU №" + n +
-                         "! Тестирование аварийно прервано!");
-      break;
-  }
+  const bool scan = type != StepChargeCV && type != StepDischargeCV;
+  const std::string_view step = type == StepChargeCV ? "CHCV" : type == StepDischargeCV ? "DCHCV" : "ScnU";
+  const std::string_view ruVoltage = scan ? "заданному начальному" : "заданному";
+  PostInLanguage(c,
+                 "  Inconsistency of the voltage on the Object to the specified voltage for the step " +
+                     std::string(step) + " no." + n + "! Testing aborted!",
+                 "  Несоответствие напряжения на ХИТ " + std::string(ruVoltage) + " напряжению для шага " +
+                     std::string(step) + " №" + n + "! Тестирование аварийно прервано!");
 }
 
 // Ending a step: its record with the mode it ran in, then the next step.

@@ -62,8 +62,6 @@ struct ResultBatch {
   std::unique_ptr<JournalWrite> Journal;
   // The master's block that may be acknowledged once all of this is on disk.
   std::optional<std::int16_t> Ack;
-
-  bool Empty() const { return Raw.empty() && Clk.empty() && !Journal && !Ack; }
 };
 
 // A write of the result files that failed, as the operator is told.

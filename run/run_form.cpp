@@ -99,6 +99,18 @@ struct FormRecording {
   station::RecordingContext context;
 };
 
+// The same for Start and Stop, with the window's side of a test run.
+struct FormTestRun {
+  explicit FormTestRun(TMF& MF)
+      : settings(RecorderSettingsOf(MF)),
+        host(MF),
+        context{MF.Station.Run, MF.Station.Link, MF.Station.Program, MF.Station.Tables,
+                settings,       host,            AnalyzerSockets(MF)} {}
+  station::RecorderSettings settings;
+  FormTestRunHost host;
+  station::TestRunContext context;
+};
+
 // The number of lines a memo view shows and the generation of the line list
 // it shows them from, kept on the view itself.
 constexpr const char* kShownLines = "stationShownLines";
@@ -210,21 +222,15 @@ void SyncResultMemos(TMF& MF) {
 bool ResultMemosPending(TMF& MF) { return ResultMemoTimer(MF).isActive(); }
 
 void BStartClick(TMF& MF) {
-  const station::RecorderSettings settings = RecorderSettingsOf(MF);
-  FormTestRunHost host(MF);
-  station::TestRunContext c{MF.Station.Run, MF.Station.Link,  MF.Station.Program,  MF.Station.Tables,
-                            settings,       host,             AnalyzerSockets(MF)};
-  if (station::StartTest(c, StartInputsOf(MF)) == station::StartOutcome::Refused) return;
+  FormTestRun r(MF);
+  if (station::StartTest(r.context, StartInputsOf(MF)) == station::StartOutcome::Refused) return;
   SyncResultMemos(MF);
 }
 
 void B_Ch1StopClick(TMF& MF) {
-  const station::RecorderSettings settings = RecorderSettingsOf(MF);
-  FormTestRunHost host(MF);
-  station::TestRunContext c{MF.Station.Run, MF.Station.Link,  MF.Station.Program,  MF.Station.Tables,
-                            settings,       host,             AnalyzerSockets(MF)};
+  FormTestRun r(MF);
   const auto& limits = MF.Station.Refresh.RunLimits;
-  station::StopTest(c, MF.Station.Calibration.CalibActive,
+  station::StopTest(r.context, MF.Station.Calibration.CalibActive,
                     station::StopInputs{SystemDateTimePatterns(), limits[station::LimitUMin], limits[station::LimitUMax]});
   // A calibration in progress ends with the test's stop: its step, acceptance
   // and latched value go (the stop above already reached the master).

@@ -47,9 +47,9 @@ void CloseTable(ProfileTable& table) {
 
 namespace {
 
-// Every failure: not loaded before anything is reported, then closed.
+// Every failure: the table is closed (and so not loaded) before anything is
+// reported.
 TableLoadFailure Fail(ProfileTable& table, std::string_view language, TableMessage message) {
-  table.Loaded = 0;
   CloseTable(table);
   return {std::move(message), platform::InLanguage(language, "ERROR", "ОШИБКА").value_or("")};
 }

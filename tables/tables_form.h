@@ -5,7 +5,7 @@
 // cycle, station/station_cycle.h; the page's values are the refresh pass's,
 // refresh/tables_view_form.cpp.)
 
-#include "program/program_form.h"  // FileDialogRunner
+#include "app/form_widgets.h"  // FileDialogRunner
 #include "tables/table_state.h"
 
 class TMF;
