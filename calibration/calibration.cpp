@@ -369,9 +369,7 @@ std::optional<CalibrationCommand> ButtonClNextClick(CalibrationState& s) {
 }
 
 std::optional<CalibrationCommand> ButtonClAbortClick(CalibrationState& s) {
-  s.CalibActive = 0;
-  s.CalibAccepted = 0;
-  s.CalibAcceptedValue = 0;
+  StopCalibration(s);
   return kStopCommand;
 }
 

@@ -57,6 +57,9 @@ constexpr std::array<AxisLadderRow, 215> MakeCycleLadder() {
 
 constexpr std::array<AxisLadderRow, 215> kCycleAxisLadder = MakeCycleLadder();
 
+// A cycle summary: characters 9 to 15 are "   GNRL".
+bool SummaryLine(LineFields& field) { return field(9, 15) == "   GNRL"; }
+
 std::optional<double> SummaryField(LineFields& field, AnalysisParam param) {
   const int index = static_cast<int>(param);
   if (index < 0 || index >= static_cast<int>(kSummaryColumns.size())) return std::nullopt;
@@ -68,7 +71,7 @@ std::optional<double> SummaryField(LineFields& field, AnalysisParam param) {
 
 bool IsCycleSummary(std::string_view line) {
   LineFields field(line);
-  return field(9, 15) == "   GNRL";
+  return SummaryLine(field);
 }
 
 std::optional<double> SummaryValue(std::string_view line, AnalysisParam param) {
@@ -81,17 +84,10 @@ std::span<const AxisLadderRow> CycleAxisLadder() { return kCycleAxisLadder; }
 ChartAxis ScaleAnalysisCycleAxis(std::uint32_t cycleMax) {
   const double x = cycleMax;
   for (const AxisLadderRow& row : kCycleAxisLadder) {
-    if (x < row.threshold) {
-      ChartAxis axis = MakeChartAxis(0, row.threshold, row.increment);
-      axis.minorTickCount = row.minorTicks;
-      return axis;
-    }
+    if (x < row.threshold) return LadderAxis(row);
   }
   // Not reached: the last threshold lies above every 32-bit cycle.
-  const AxisLadderRow& last = kCycleAxisLadder.back();
-  ChartAxis axis = MakeChartAxis(0, last.threshold, last.increment);
-  axis.minorTickCount = last.minorTicks;
-  return axis;
+  return LadderAxis(kCycleAxisLadder.back());
 }
 
 AnalysisChartModel BuildAnalysisChart(const ChartState& charts, const AnalysisChartInputs& in) {
@@ -104,7 +100,7 @@ AnalysisChartModel BuildAnalysisChart(const ChartState& charts, const AnalysisCh
     const bool negated = *param == AnalysisParam::Q || *param == AnalysisParam::E;
     for (const std::string& line : in.lines) {
       LineFields field(line);
-      if (field(9, 15) != "   GNRL") continue;
+      if (!SummaryLine(field)) continue;
       double x = 0;
       if (in.byCycle) {
         const auto cycle = platform::ParseReal(field(1, 8));

@@ -34,10 +34,6 @@ QImage MarkerImage(const QColor& outline, const QColor& fill) {
   return image;
 }
 
-}  // namespace
-
-namespace {
-
 bool Usable(const station::ChartAxis& model) {
   return std::isfinite(model.min) && std::isfinite(model.max) && model.max > model.min;
 }

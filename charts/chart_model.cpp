@@ -32,4 +32,10 @@ ChartAxis MakeChartAxis(double min, double max, double increment) {
   return axis;
 }
 
+ChartAxis LadderAxis(const AxisLadderRow& row) {
+  ChartAxis axis = MakeChartAxis(0, row.threshold, row.increment);
+  axis.minorTickCount = row.minorTicks;
+  return axis;
+}
+
 }  // namespace station

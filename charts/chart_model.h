@@ -51,6 +51,9 @@ struct AxisLadderRow {
   double increment = 0;
   int minorTicks = 0;
 };
+// The axis from 0 to a ladder row's threshold, with its label step and
+// minor ticks.
+ChartAxis LadderAxis(const AxisLadderRow& row);
 
 // One line series: its points in the order they are drawn (not sorted by
 // X), and the colour of its line, points and marker outlines.

@@ -15,34 +15,31 @@ using Q = RawQuantity;
 using std::nullopt;
 
 constexpr std::array<RawPairView, kRawChartPairCount> kPairViews = {{
-    {"U(t), I(t)", Q::U, Q::I, nullopt, false, Q::U, Q::I, nullopt, {"Graphs U(t), I(t).", "Графики U(t), I(t)."}},
-    {"U(t), P(t)", Q::U, Q::P, nullopt, false, Q::U, Q::P, nullopt, {"GraphsU(t), P(t).", "Графики U(t), P(t)."}},
-    {"U(t), R(t)", Q::U, Q::R, nullopt, false, Q::U, Q::R, nullopt, {"Graphs U(t), R(t).", "Графики U(t), R(t)."}},
-    {"U(t), ESR(t)", Q::U, Q::Esr, nullopt, false, Q::U, Q::Esr, nullopt,
-     {"Graphs U(t), ESR(t).", "Графики U(t), ESR(t)."}},
-    {"U(t), Q(t)", Q::U, Q::Q, nullopt, false, Q::U, Q::Q, nullopt, {"Graphs U(t), Q(t).", "Графики U(t), Q(t)."}},
-    {"U(t), E(t)", Q::U, Q::E, nullopt, false, Q::U, Q::E, nullopt, {"Graphs U(t), E(t).", "Графики U(t), E(t)."}},
-    {"I(t), ESR(t)", Q::I, Q::Esr, nullopt, false, Q::I, Q::Esr, nullopt,
-     {"Graphs I(t), ESR(t).", "Графики I(t), ESR(t)."}},
-    {"T(t), ESR(t)", Q::T, Q::Esr, nullopt, false, Q::T, Q::Esr, nullopt,
-     {"Graphs T(t), ESR(t).", "Графики T(t), ESR(t)."}},
-    {"P(t), I(t)", Q::P, Q::I, nullopt, false, Q::P, Q::I, nullopt, {"Graphs P(t), I(t).", "Графики P(t), I(t)."}},
-    {"R(t), I(t)", Q::R, Q::I, nullopt, false, Q::R, Q::I, nullopt, {"Graphs R(t), I(t).", "Графики R(t), I(t)."}},
-    {"Q(t), I(t)", Q::Q, Q::I, nullopt, false, Q::Q, Q::I, nullopt, {"Graphs Q(t), I(t).", "Графики Q(t), I(t)."}},
-    {"E(t), I(t)", Q::E, Q::I, nullopt, false, Q::E, Q::I, nullopt, {"Graphs E(t), I(t).", "Графики E(t), I(t)."}},
-    {"U(t), T(t)", Q::U, Q::T, nullopt, false, Q::U, Q::T, nullopt, {"Graphs U(t), T(t).", "Графики U(t), T(t)."}},
-    {"I(t), T(t)", Q::I, Q::T, nullopt, false, Q::I, Q::T, nullopt, {"Graphs I(t), T(t).", "Графики I(t), T(t)."}},
-    {"P(t), T(t)", Q::P, Q::T, nullopt, false, Q::P, Q::T, nullopt, {"Graphs P(t), T(t).", "Графики P(t), T(t)."}},
-    {"R(t), T(t)", Q::R, Q::T, nullopt, false, Q::R, Q::T, nullopt, {"Graphs R(t), T(t).", "Графики R(t), T(t)."}},
-    {"ESR(U)", nullopt, Q::Esr, Q::U, false, Q::Esr, Q::Esr, Q::U, {"Graph ESR(U)", "График ESR(U)"}},
-    {"ESR(I)", nullopt, Q::Esr, Q::I, false, Q::Esr, Q::Esr, Q::I, {"GraphESR(I)", "График ESR(I)"}},
-    {"ESR(T)", nullopt, Q::Esr, Q::T, false, Q::Esr, Q::Esr, Q::T, {"Graph ESR(T)", "График ESR(T)"}},
-    {"U(Q)", Q::U, nullopt, Q::Q, false, Q::U, Q::U, Q::Q, {"Graph U(Q)", "График U(Q)"}},
-    {"U(E)", Q::U, nullopt, Q::E, false, Q::U, Q::U, Q::E, {"Graph U(E)", "График U(E)"}},
-    {"U(-Q)", Q::U, nullopt, Q::Q, true, Q::U, Q::U, Q::Q, {"Graph U(-Q)", "График U(-Q)"}},
-    {"U(-E)", Q::U, nullopt, Q::E, true, Q::U, Q::U, Q::E, {"Graph U(-E)", "График U(-E)"}},
-    {"U(I)", Q::U, nullopt, Q::I, false, Q::U, Q::U, Q::I, {"Graph U(I)", "График U(I)"}},
-    {"I(U)", Q::I, nullopt, Q::U, false, Q::I, Q::I, Q::U, {"Graph I(U)", "График I(U)"}},
+    {"U(t), I(t)", Q::U, Q::I, nullopt, false, {"Graphs U(t), I(t).", "Графики U(t), I(t)."}},
+    {"U(t), P(t)", Q::U, Q::P, nullopt, false, {"GraphsU(t), P(t).", "Графики U(t), P(t)."}},
+    {"U(t), R(t)", Q::U, Q::R, nullopt, false, {"Graphs U(t), R(t).", "Графики U(t), R(t)."}},
+    {"U(t), ESR(t)", Q::U, Q::Esr, nullopt, false, {"Graphs U(t), ESR(t).", "Графики U(t), ESR(t)."}},
+    {"U(t), Q(t)", Q::U, Q::Q, nullopt, false, {"Graphs U(t), Q(t).", "Графики U(t), Q(t)."}},
+    {"U(t), E(t)", Q::U, Q::E, nullopt, false, {"Graphs U(t), E(t).", "Графики U(t), E(t)."}},
+    {"I(t), ESR(t)", Q::I, Q::Esr, nullopt, false, {"Graphs I(t), ESR(t).", "Графики I(t), ESR(t)."}},
+    {"T(t), ESR(t)", Q::T, Q::Esr, nullopt, false, {"Graphs T(t), ESR(t).", "Графики T(t), ESR(t)."}},
+    {"P(t), I(t)", Q::P, Q::I, nullopt, false, {"Graphs P(t), I(t).", "Графики P(t), I(t)."}},
+    {"R(t), I(t)", Q::R, Q::I, nullopt, false, {"Graphs R(t), I(t).", "Графики R(t), I(t)."}},
+    {"Q(t), I(t)", Q::Q, Q::I, nullopt, false, {"Graphs Q(t), I(t).", "Графики Q(t), I(t)."}},
+    {"E(t), I(t)", Q::E, Q::I, nullopt, false, {"Graphs E(t), I(t).", "Графики E(t), I(t)."}},
+    {"U(t), T(t)", Q::U, Q::T, nullopt, false, {"Graphs U(t), T(t).", "Графики U(t), T(t)."}},
+    {"I(t), T(t)", Q::I, Q::T, nullopt, false, {"Graphs I(t), T(t).", "Графики I(t), T(t)."}},
+    {"P(t), T(t)", Q::P, Q::T, nullopt, false, {"Graphs P(t), T(t).", "Графики P(t), T(t)."}},
+    {"R(t), T(t)", Q::R, Q::T, nullopt, false, {"Graphs R(t), T(t).", "Графики R(t), T(t)."}},
+    {"ESR(U)", nullopt, Q::Esr, Q::U, false, {"Graph ESR(U)", "График ESR(U)"}},
+    {"ESR(I)", nullopt, Q::Esr, Q::I, false, {"GraphESR(I)", "График ESR(I)"}},
+    {"ESR(T)", nullopt, Q::Esr, Q::T, false, {"Graph ESR(T)", "График ESR(T)"}},
+    {"U(Q)", Q::U, nullopt, Q::Q, false, {"Graph U(Q)", "График U(Q)"}},
+    {"U(E)", Q::U, nullopt, Q::E, false, {"Graph U(E)", "График U(E)"}},
+    {"U(-Q)", Q::U, nullopt, Q::Q, true, {"Graph U(-Q)", "График U(-Q)"}},
+    {"U(-E)", Q::U, nullopt, Q::E, true, {"Graph U(-E)", "График U(-E)"}},
+    {"U(I)", Q::U, nullopt, Q::I, false, {"Graph U(I)", "График U(I)"}},
+    {"I(U)", Q::I, nullopt, Q::U, false, {"Graph I(U)", "График I(U)"}},
 }};
 
 // "Current, А" ends in the Cyrillic letter in English too; both temperature
@@ -263,8 +260,6 @@ const RawPairView* RawPairViewOf(int pairIndex) {
   return &kPairViews[static_cast<std::size_t>(pairIndex)];
 }
 
-platform::Bilingual RawQuantityAxisTitle(RawQuantity q) { return kAxisTitles[Row(q)]; }
-
 RawCycleMode RawCycleModeOfIndex(int index) {
   if (index < 0 || index > 2) return RawCycleMode::CurrentCycle;
   return static_cast<RawCycleMode>(index);
@@ -298,10 +293,13 @@ RawPointPair RawPairPoints(const RawPairView& view, const RawLineQuantities& lin
 
 RawChartAxes SetupRawChartAxes(const RawPairView& view, const RawChartRangeRows& ranges, platform::UiLanguage language,
                                std::string_view objectName) {
+  // A view over another quantity has one Y quantity, on both vertical axes.
+  const RawQuantity leftAxis = view.left.value_or(view.right.value_or(RawQuantity::U));
+  const RawQuantity rightAxis = view.right.value_or(leftAxis);
   RawChartAxes axes;
-  axes.left = RangeAxis(ranges[Row(view.leftAxis)]);
-  axes.right = RangeAxis(ranges[Row(view.rightAxis)]);
-  if (view.bottomAxis) axes.bottom = RangeAxis(ranges[Row(*view.bottomAxis)]);
+  axes.left = RangeAxis(ranges[Row(leftAxis)]);
+  axes.right = RangeAxis(ranges[Row(rightAxis)]);
+  if (view.x) axes.bottom = RangeAxis(ranges[Row(*view.x)]);
   if (language == platform::UiLanguage::None) return axes;
 
   std::string prefix;
@@ -310,9 +308,9 @@ RawChartAxes SetupRawChartAxes(const RawPairView& view, const RawChartRangeRows&
     prefix.append(objectName).append(". ");
   }
   axes.title = prefix + std::string(view.title(language));
-  axes.left.title = InLanguage(kAxisTitles[Row(view.leftAxis)], language);
-  axes.right.title = InLanguage(kAxisTitles[Row(view.rightAxis)], language);
-  if (axes.bottom) axes.bottom->title = InLanguage(kAxisTitles[Row(*view.bottomAxis)], language);
+  axes.left.title = InLanguage(kAxisTitles[Row(leftAxis)], language);
+  axes.right.title = InLanguage(kAxisTitles[Row(rightAxis)], language);
+  if (axes.bottom) axes.bottom->title = InLanguage(kAxisTitles[Row(*view.x)], language);
   return axes;
 }
 

@@ -30,25 +30,22 @@ enum class RawChartPair : int {
 };
 inline constexpr int kRawChartPairCount = 25;
 
-// What one view draws and how its axes are dressed.
+// What one view draws. Each axis takes the RawChartRanges row and the title
+// of its quantity: the left axis the L series' Y, the right axis the R
+// series' Y (a view over another quantity draws one Y, on both), the bottom
+// axis X.
 struct RawPairView {
-  std::string_view item;                // the selector's item text
-  std::optional<RawQuantity> left;      // Y of the L series; none: it gets no point
-  std::optional<RawQuantity> right;     // Y of the R series; none: it gets no point
-  std::optional<RawQuantity> x;         // X; none: time
-  bool negatedX = false;                // X is -Q or -E, drawn only while Q or E is below 0
-  RawQuantity leftAxis = RawQuantity::U;   // RawChartRanges row and title of each axis
-  RawQuantity rightAxis = RawQuantity::U;
-  std::optional<RawQuantity> bottomAxis;   // none: the time axis
-  platform::Bilingual title;                      // chart title after the object prefix
+  std::string_view item;            // the selector's item text
+  std::optional<RawQuantity> left;  // Y of the L series; none: it gets no point
+  std::optional<RawQuantity> right; // Y of the R series; none: it gets no point
+  std::optional<RawQuantity> x;     // X; none: time
+  bool negatedX = false;            // X is -Q or -E, drawn only while Q or E is below 0
+  platform::Bilingual title;        // chart title after the object prefix
 };
 
 // The view of an item index; none for an index outside the 25 items (no
 // selection, or a damaged settings file), which draws nothing.
 const RawPairView* RawPairViewOf(int pairIndex);
-
-// Axis title of a quantity's row ("Voltage, V" / "Напряжение, В", ...).
-platform::Bilingual RawQuantityAxisTitle(RawQuantity q);
 
 // ComboBRwClkCnt: which cycles are drawn.
 enum class RawCycleMode : int { CurrentCycle, PreviousThenCurrent, CurrentOverPrevious };

@@ -41,18 +41,32 @@ void ClearPreviousCycle(RunState& run) {
   ++run.MemoRwRz0Generation;
 }
 
-// Nothing viewed: both memos empty, no names, no cycles.
-void EmptyViewer(ResultViewer& v, ViewerOutcome& out) {
-  v.run.MemoRwRz0.Clear();
-  v.run.MemoRwRz1.Clear();
-  v.charts.Viewer.ViewedRawFile.clear();
-  v.charts.Viewer.PrevRawFile.clear();
+// Both RAW memos emptied, their cycles -1, the chart redrawn.
+void EmptyRawMemos(RunState& run, ViewerOutcome& out) {
+  run.MemoRwRz0.Clear();
+  run.MemoRwRz1.Clear();
+  run.RawMemoCycle = -1;
+  run.PrevRawMemoCycle = -1;
+  RawMemosReplaced(run, out);
+  out.redrawRawChart = true;
+}
+
+// The viewer names no file, no object and no cycle, and the memos hold no
+// cycle.
+void ForgetViewedFile(ResultViewer& v) {
+  ResultViewerState& viewer = v.charts.Viewer;
+  viewer.ViewedRawFile.clear();
+  viewer.PrevRawFile.clear();
+  viewer.ViewedRawCycle = -1;
   v.charts.RawChartObjectName.clear();
-  v.charts.Viewer.ViewedRawCycle = -1;
   v.run.RawMemoCycle = -1;
   v.run.PrevRawMemoCycle = -1;
-  RawMemosReplaced(v.run, out);
-  out.redrawRawChart = true;
+}
+
+// Nothing viewed: both memos empty, no names, no cycles.
+void EmptyViewer(ResultViewer& v, ViewerOutcome& out) {
+  EmptyRawMemos(v.run, out);
+  ForgetViewedFile(v);
 }
 
 // The folder of a run's cycle files and the start of their names: the path
@@ -64,8 +78,7 @@ struct CycleFilePrefix {
 CycleFilePrefix PrefixOf(std::string_view path) {
   const std::string prefix = platform::CharLeft(path, platform::CharLength(path) - kCycleTail);
   const std::size_t slash = prefix.find_last_of('/');
-  if (slash == std::string::npos) return {".", prefix};
-  return {slash == 0 ? std::string("/") : prefix.substr(0, slash), prefix.substr(slash + 1)};
+  return {platform::DirectoryOf(prefix), slash == std::string::npos ? prefix : prefix.substr(slash + 1)};
 }
 
 // The cycle whose file name RunCycleFileName writes as these characters
@@ -170,12 +183,7 @@ std::vector<std::int32_t> RunCyclesAmong(std::string_view path, std::span<const 
 ViewerOutcome ClearRawChart(ResultViewer& v, bool groupLinkedIdle) {
   ViewerOutcome out;
   if (groupLinkedIdle) {
-    v.run.MemoRwRz0.Clear();
-    v.run.MemoRwRz1.Clear();
-    v.run.RawMemoCycle = -1;
-    v.run.PrevRawMemoCycle = -1;
-    RawMemosReplaced(v.run, out);
-    out.redrawRawChart = true;
+    EmptyRawMemos(v.run, out);
   } else if (!v.charts.Viewer.ViewedRawFile.empty() && v.charts.Viewer.ViewedRawCycle != -1) {
     EmptyViewer(v, out);
   }
@@ -205,12 +213,7 @@ ViewerOutcome OpenRawResultFile(ResultViewer& v, const std::optional<std::string
   const std::int32_t cycle = DetectRawMemoCycle(run.MemoRwRz0.Lines());
   if (cycle == -1) {
     // The memo shows the file as it is; the chart shows nothing of it.
-    viewer.ViewedRawFile.clear();
-    viewer.PrevRawFile.clear();
-    v.charts.RawChartObjectName.clear();
-    viewer.ViewedRawCycle = -1;
-    run.RawMemoCycle = -1;
-    run.PrevRawMemoCycle = -1;
+    ForgetViewedFile(v);
     out.redrawRawChart = true;
     out.message = kRawFileCorrupted;
     return out;

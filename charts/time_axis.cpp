@@ -36,11 +36,7 @@ std::span<const AxisLadderRow> TimeAxisLadder() { return kTimeAxisLadder; }
 ChartAxis ScaleRawChartTimeAxis(double x) {
   if (!std::isfinite(x)) x = 0;
   for (const AxisLadderRow& row : kTimeAxisLadder) {
-    if (x < row.threshold) {
-      ChartAxis axis = MakeChartAxis(0, row.threshold, row.increment);
-      axis.minorTickCount = row.minorTicks;
-      return axis;
-    }
+    if (x < row.threshold) return LadderAxis(row);
   }
   // Beyond the ladder: the axis still holds the whole span.
   const double max = 100 * (std::floor(x / 100) + 1);
