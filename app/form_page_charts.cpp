@@ -15,8 +15,23 @@
 #include "app/form_build.h"
 #include "app/form_widgets.h"
 #include "app/main_form.h"
+#include "charts/raw_chart.h"
 
 using namespace formbuild;
+
+namespace {
+
+// The raw chart's views, in the order of their item indexes.
+QStringList RawPairItems() {
+  QStringList items;
+  for (int k = 0; k < station::kRawChartPairCount; ++k) {
+    const std::string_view item = station::RawPairViewOf(k)->item;
+    items << QString::fromUtf8(item.data(), static_cast<qsizetype>(item.size()));
+  }
+  return items;
+}
+
+}  // namespace
 
 void TMF::BuildChartsPage() {
   QWidget* page = TabSheetCharts;
@@ -25,12 +40,7 @@ void TMF::BuildChartsPage() {
   GroupBCommon = Group(page, QStringLiteral("GroupBCommon"), QStringLiteral(" Common "), 0, 0, kSideW, 112);
   QWidget* c = GroupBCommon;
   ComboBChrtRwPrmSlct = Combo(c, QStringLiteral("ComboBChrtRwPrmSlct"), 2, 17, kSideW - 4,
-                              Items({"U(t), I(t)", "U(t), P(t)", "U(t), R(t)", "U(t), ESR(t)", "U(t), Q(t)",
-                                     "U(t), E(t)", "I(t), ESR(t)", "T(t), ESR(t)", "P(t), I(t)", "R(t), I(t)",
-                                     "Q(t), I(t)", "E(t), I(t)", "U(t), T(t)", "I(t), T(t)", "P(t), T(t)",
-                                     "R(t), T(t)", "ESR(U)", "ESR(I)", "ESR(T)", "U(Q)", "U(E)", "U(-Q)", "U(-E)",
-                                     "U(I)", "I(U)"}),
-                              0);
+                              RawPairItems(), 0);
   ComboBRwClkCnt = Combo(c, QStringLiteral("ComboBRwClkCnt"), 2, 40, kSideW - 4,
                          Items({"Current cycle", "Curr.+ prev.L", "Curr.+ prev.B"}), 0);
   ComboBRwDt = Combo(c, QStringLiteral("ComboBRwDt"), 2, 63, kSideW - 4,

@@ -120,6 +120,10 @@ bool KeyFilterHost::eventFilter(QObject* watched, QEvent* event) {
 
 QString BoundKeyFilterName(const QLineEdit* edit) { return edit->property(kKeyFilterProperty).toString(); }
 
+std::string Text(const QLineEdit* edit) { return edit->text().toStdString(); }
+
+QString FromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
 void ShowLines(QPlainTextEdit* memo, const std::vector<std::string>& lines) {
   QString text;
   for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -114,6 +114,10 @@ class KeyFilterHost : public QObject {
 // The name of the key filter bound to an edit ("" for none).
 QString BoundKeyFilterName(const QLineEdit* edit);
 
+// Text between the controls (UTF-16) and the station's core (UTF-8).
+std::string Text(const QLineEdit* edit);
+QString FromUtf8(const std::string& s);
+
 // Shows a line list (UTF-8 lines) in a read-only memo, replacing what it
 // showed; the list stays the store.
 void ShowLines(QPlainTextEdit* memo, const std::vector<std::string>& lines);

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "app/form_widgets.h"
 #include "app/main_form.h"
 #include "calibration/calibration.h"
 #include "link/link_form.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-QString FromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 station::CalibrationInputs InputsOf(TMF& MF) {
   return station::CalibrationInputsFromLink(MF.Station.Link, platform::UiLanguageFromSelector(MF.UiLanguage()));

@@ -2,6 +2,10 @@
 
 #include "link/connections.h"
 
+#include <string>
+
+#include "platform/text.h"
+
 namespace station {
 
 namespace {
@@ -9,10 +13,7 @@ namespace {
 bool ValidIndex(int n) { return n >= 0 && n < kAnalyzerCount; }
 
 // "02" .. "20": the row number of analyzer n.
-std::string RowNumber(int n) {
-  const int row = n + 1;
-  return std::string(1, static_cast<char>('0' + row / 10)) + static_cast<char>('0' + row % 10);
-}
+std::string RowNumber(int n) { return platform::PadLeftZeros(std::to_string(n + 1), 2); }
 
 void Attempt(LinkState& link, IAnalyzerSockets& sockets, ILinkRows& rows, int n, const std::string& uiLanguage,
              platform::IMessages& messages) {

@@ -12,6 +12,7 @@
 #include <QValueAxis>
 #include <array>
 
+#include "app/form_widgets.h"
 #include "app/main_form.h"
 #include "charts/chart_applier_form.h"
 #include "charts/charts_form.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-std::string Text(const QLineEdit* edit) { return edit->text().toStdString(); }
 
 station::RawRangeEditTexts RawRangeTextsOf(const TMF& MF) {
   return {{{Text(MF.EditChrtRwUMax), Text(MF.EditChrtRwUMin)},

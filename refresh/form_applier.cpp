@@ -18,7 +18,6 @@ namespace formapply {
 
 namespace {
 
-QString FromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // The tab widget a page belongs to (a page's parent is the tab widget's
 // page stack), null for any other widget.

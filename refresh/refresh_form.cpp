@@ -8,6 +8,7 @@
 #include <QScopedValueRollback>
 #include <algorithm>
 
+#include "app/form_widgets.h"
 #include "app/main_form.h"
 #include "program/step_rows_form.h"
 #include "refresh/computer_address.h"
@@ -41,7 +42,6 @@ RefreshHost& HostOf(TMF& MF) {
   return *new RefreshHost(MF);
 }
 
-std::string Text(const QLineEdit* edit) { return edit->text().toStdString(); }
 
 station::TitleInputs TitleInputsOf(const TMF& MF, platform::UiLanguage language) {
   const station::LinkState& link = MF.Station.Link;

@@ -20,7 +20,6 @@
 
 namespace {
 
-std::string Text(const QLineEdit* edit) { return edit->text().toStdString(); }
 
 // The computer's short date and long time forms for the result files, with
 // its names of the months and days.
