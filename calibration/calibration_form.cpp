@@ -13,7 +13,7 @@
 #include "calibration/calibration.h"
 #include "link/link_form.h"
 #include "platform/language.h"
-#include "refresh/form_applier.h"
+#include "refresh/applier_form.h"
 #include "station/config_commands.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include "app/form_widgets.h"
 #include "app/main_form.h"
+#include "platform/computer_address.h"
 #include "program/step_rows_form.h"
-#include "refresh/computer_address.h"
 #include "refresh/file_labels.h"
 #include "refresh/refresh_pass_form.h"
 #include "refresh/run_parameters.h"

@@ -2,7 +2,7 @@
 // name, and the lookups behind the caption, which run on threads of their
 // own so that a slow name service never holds up the caller.
 
-#include "refresh/computer_address.h"
+#include "platform/computer_address.h"
 
 #include <gtest/gtest.h>
 

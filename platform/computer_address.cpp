@@ -1,4 +1,4 @@
-#include "refresh/computer_address.h"
+#include "platform/computer_address.h"
 
 #include <mutex>
 #include <system_error>
