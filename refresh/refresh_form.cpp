@@ -32,7 +32,7 @@ class RefreshHost final : public QObject {
   FormApplier applier;
   // The computer's own address for the Settings page, looked up off this
   // thread.
-  station::ComputerAddress computerAddress;
+  platform::ComputerAddress computerAddress;
   bool running = false;
 };
 

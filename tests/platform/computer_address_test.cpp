@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace station {
+namespace platform {
 namespace {
 
 using namespace std::chrono_literals;
@@ -125,4 +125,4 @@ TEST(ComputerAddress, ALookupThatFailsKeepsTheLastAddress) {
 }
 
 }  // namespace
-}  // namespace station
+}  // namespace platform
