@@ -205,7 +205,7 @@ bool TMF::FormCloseQuery() {
 
 void TMF::FormClose() {
   station::KeepWindowPosition(Station.MainWindow, CheckBoxSvMFPstn->isChecked(), FormTop(), FormLeft());
-  CommitAndCloseResultFiles(*this);
+  CloseResultFilesOnFormClose(*this);
   SaveSettingsFile(*this);
 }
 

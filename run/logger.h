@@ -190,8 +190,9 @@ void ReportResultWriterFailures(RecordingContext& c);
 bool CommitResultFiles(RecordingContext& c);
 
 // The choice of another result file and the close of the window: what the
-// logger wrote is committed (CommitResultFiles), both result files are
-// closed, and everything is done before it returns.
+// logger wrote is committed (CommitResultFiles, a failure reported), both
+// result files are closed (ScheduleResultFilesClose), and it waits until the
+// writer has done it all.
 void CommitAndCloseResultFiles(RecordingContext& c);
 
 // ---- A run in progress after a restart ------------------------------------------------
@@ -210,9 +211,10 @@ bool ResumeResultRecording(RunState& run);
 // while its cycle is recorded).
 void AppendEndOfTestLine(RunState& run, ResultFileKind kind, const std::string& line);
 
-// Hands what waits to the writer, which writes and syncs it (failures
-// ignored) and closes both result files. Never waits.
-void CloseResultFiles(RunState& run);
+// The end of a test and Start: hands what waits to the writer and schedules
+// the close of both result files behind it; the writer writes and syncs the
+// lines (failures ignored), then closes the files. Never waits.
+void ScheduleResultFilesClose(RunState& run);
 
 // The run of the present result file names is over (the test has ended, or
 // another result file is chosen): its state file is removed (behind what

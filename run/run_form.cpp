@@ -288,7 +288,7 @@ void B_Ch1FileClick(TMF& MF) {
   SaveSettingsFile(MF);
 }
 
-void CommitAndCloseResultFiles(TMF& MF) {
+void CloseResultFilesOnFormClose(TMF& MF) {
   FormRecording r(MF);
   station::CommitAndCloseResultFiles(r.context);
 }

@@ -15,10 +15,11 @@ void BStartClick(TMF& MF);
 void B_Ch1StopClick(TMF& MF);
 void B_Ch1FileClick(TMF& MF);
 
-// The close of the window: what the logger wrote is committed (a failure
-// shown), both result files are closed, and it is all on disk before this
+// The window's part of its close (TMF::FormClose): the result files
+// committed and closed (station::CommitAndCloseResultFiles) with the
+// controls as they stand and a failure shown; it is all on disk before this
 // returns.
-void CommitAndCloseResultFiles(TMF& MF);
+void CloseResultFilesOnFormClose(TMF& MF);
 
 // The controls the logger reads, as they stand now.
 station::RecorderSettings RecorderSettingsOf(TMF& MF);

@@ -73,7 +73,7 @@ StartOutcome StartTest(TestRunContext& c, const StartInputs& in) {
 
   // 1, 2. The memos begin again; both files are closed.
   ClearResultMemos(run);
-  CloseResultFiles(run);
+  ScheduleResultFilesClose(run);
   // 3. The names follow the program and the CLK box as they stand now.
   run.Files.RawFileName = names->RawFileName;
   run.Files.ClkFileName = names->ClkFileName;

@@ -121,7 +121,7 @@ struct Bench {
     run.Files.ClkFileName = names->ClkFileName;
     station::ClearResultMemos(run);
     auto c = Context();
-    station::CloseResultFiles(run);
+    station::ScheduleResultFilesClose(run);
     if (settings.ClkChosen) {
       ASSERT_TRUE(station::WriteClkFileHeader(c, host.header));
     }
