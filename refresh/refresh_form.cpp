@@ -17,6 +17,7 @@
 #include "refresh/run_parameters.h"
 #include "refresh/tasks_texts.h"
 #include "refresh/title_captions.h"
+#include "run/run_form.h"
 #include "tables/table_page.h"
 
 namespace {
@@ -71,8 +72,7 @@ station::RunParameterInputs RunParameterInputsOf(const TMF& MF) {
   in.DeltaUText = Text(MF.EditdU);
   in.DeltaUUnitIndex = MF.ComboBdU->currentIndex();
   in.ObjectName = Text(MF.Edit_ObjName);
-  in.LimitTexts = {Text(MF.EditUObjMn), Text(MF.EditUObjMx), Text(MF.EditICHMx),
-                   Text(MF.EditIDCHMx), Text(MF.EditTObjMn), Text(MF.EditTObjMx)};
+  in.LimitTexts = LimitTextsOf(MF);
   return in;
 }
 

@@ -25,6 +25,8 @@
 
 namespace station {
 
+struct LinkState;
+
 // ---- ESR-period current averaging ---------------------------------------------------
 
 // The current of a record averaged over one ESR period and its pulse:
@@ -65,6 +67,12 @@ class IRecorderHost {
   // A message to the operator (already in the interface language).
   virtual void Report(const std::string& text) = 0;
 };
+
+// A header's inputs completed from the station's state as it stands now:
+// the control texts with the master's model, the parallel count and the
+// step descriptions.
+ResultHeaderInputs CompleteHeaderInputs(ResultHeaderInputs texts, const LinkState& link,
+                                        const CompiledProgram& program);
 
 struct RecordingContext {
   RunState& Run;

@@ -4,6 +4,7 @@
 // of the Tasks page, and the result memo views. (The logger itself runs in
 // the station cycle, station/station_cycle.h.)
 
+#include <array>
 #include <string>
 
 #include "run/logger.h"
@@ -23,6 +24,9 @@ void CloseResultFilesOnFormClose(TMF& MF);
 
 // The controls the logger reads, as they stand now.
 station::RecorderSettings RecorderSettingsOf(TMF& MF);
+// The texts of the six limit edits in header order (station::HeaderLimit):
+// EditUObjMn, EditUObjMx, EditICHMx, EditIDCHMx, EditTObjMn, EditTObjMx.
+std::array<std::string, 6> LimitTextsOf(const TMF& MF);
 // The texts of the controls a result file header is made of (address,
 // object, cycle count, limits, recording period, time format, language).
 station::ResultHeaderInputs ResultHeaderTextsOf(TMF& MF);

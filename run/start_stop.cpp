@@ -63,10 +63,7 @@ StartOutcome StartTest(TestRunContext& c, const StartInputs& in) {
                           run.PresetCycles);
   if (!names) return StartOutcome::Refused;
 
-  ResultHeaderInputs header = in.Header;
-  header.Model = link.AnalyzerModel[0];
-  header.ParallelCount = link.ParallelCount;
-  header.Descriptions = program.StepDescription;
+  ResultHeaderInputs header = CompleteHeaderInputs(in.Header, link, program);
   header.StartDateTime = ResultDateTimeText(run.Clock->Now(), in.Patterns);
   StartRecorderHost recorderHost(header, c.Host);
   RecordingContext rc{run, c.Settings, program, recorderHost};
