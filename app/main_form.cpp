@@ -45,7 +45,9 @@ TMF::TMF(const Options& options, QWidget* parent) : QWidget(WithStationLook(pare
 
 TMF::~TMF() = default;
 
-std::string TMF::UiLanguage() const { return ComboBLang->currentText().toStdString(); }
+platform::UiLanguage TMF::UiLanguage() const {
+  return platform::UiLanguageFromSelector(ComboBLang->currentText().toStdString());
+}
 
 // ---- Start-up ---------------------------------------------------------------
 

@@ -20,7 +20,7 @@ namespace {
 
 
 station::CalibrationInputs InputsOf(TMF& MF) {
-  return station::CalibrationInputsFromLink(MF.Station.Link, platform::UiLanguageFromSelector(MF.UiLanguage()));
+  return station::CalibrationInputsFromLink(MF.Station.Link, MF.UiLanguage());
 }
 
 // What a handler does after the procedure's own handler: the command goes

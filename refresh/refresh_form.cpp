@@ -89,7 +89,7 @@ void StoreRunParameters(const station::RunParameterValues& values, station::Stat
 station::EditorContext StepEditorContext(const TMF& MF) {
   const station::LinkState& link = MF.Station.Link;
   station::EditorContext ctx;
-  ctx.language = platform::UiLanguageFromSelector(MF.UiLanguage());
+  ctx.language = MF.UiLanguage();
   ctx.GroupLinked = link.GroupLinked != 0;
   ctx.GroupMode = link.GroupMode;
   ctx.SlaveRecordsWaiting = link.SlaveRecordsWaiting;
@@ -126,7 +126,7 @@ void RefreshMainForm(TMF& MF, int* widget_changes) {
   const QScopedValueRollback<bool> running(host.running, true);
   FormApplier& applier = host.applier;
   applier.ResetChanges();
-  RefreshPass pass{MF, applier, platform::UiLanguageFromSelector(MF.UiLanguage())};
+  RefreshPass pass{MF, applier, MF.UiLanguage()};
   if (pass.language != platform::UiLanguage::None) pass.ComputerAddress = host.computerAddress.Current();
   station::FormView view;
   const auto apply = [&applier, &view] {

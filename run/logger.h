@@ -53,7 +53,7 @@ struct RecorderSettings {
   bool ClkChosen = false;            // CheckB_Ch1ResF, "CLK data file"
   int ClkLineMode = 1;               // ComboBCLK: 0 every step, 1 cycles only
   CycleLoggingInputs CycleLogging;   // Edit_ClkSt, ComboB_HdClk, CheckB_RSvLg
-  std::string UiLanguage;            // text of ComboBLang
+  platform::UiLanguage UiLanguage = platform::UiLanguage::None;  // ComboBLang
 };
 
 // What the logger needs of its surroundings.
@@ -81,8 +81,8 @@ struct RecordingContext {
   IRecorderHost& Host;
 };
 
-// A message to the operator in the interface language (none when the
-// selector reads neither).
+// A message to the operator in the interface language (none for
+// platform::UiLanguage::None).
 void ReportInLanguage(RecordingContext& c, std::string_view english, std::string_view russian);
 // The operator's message for a RAW or CLK file that could not be created,
 // opened or written.

@@ -151,7 +151,7 @@ class CycleHooks final : public ILinkCycleHooks {
 
   void ProcessCalibrationTick() override {
     const CalibrationInputs in =
-        CalibrationInputsFromLink(station_.Link, platform::UiLanguageFromSelector(in_.Recorder.UiLanguage));
+        CalibrationInputsFromLink(station_.Link, in_.Recorder.UiLanguage);
     if (const auto command = station::ProcessCalibrationTick(station_.Calibration, in)) {
       SendCalibrationCommand(station_, *command, sender_);
     }

@@ -49,8 +49,8 @@ namespace station {
 // What the cycle reads of the window, taken once at its start.
 struct CycleInputs {
   LinkControls Link;          // "Parallel work" and the slave boxes
-  // What the logger reads of the Tasks page; its UiLanguage (the text of
-  // ComboBLang) also picks the language of the tables' messages and of the
+  // What the logger reads of the Tasks page; its UiLanguage (ComboBLang)
+  // also picks the language of the tables' messages and of the
   // calibration group's captions.
   RecorderSettings Recorder;
   // The texts of the controls a RAW header is made of; the cycle adds the

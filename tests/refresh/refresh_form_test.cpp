@@ -301,7 +301,7 @@ TEST_F(RefreshFormTest, TableStepsAreCheckedAgainstTheMultipliersOfTheSamePass) 
 
   ProfileTable& table = MF->Station.Tables.TableI;
   table.FileName = "/profiles/current.csv";
-  ASSERT_FALSE(LoadTableFromBytes(table, TableKind::Current, "t;i\r\n0;-50\r\n100;50\r\n", "English"));
+  ASSERT_FALSE(LoadTableFromBytes(table, TableKind::Current, "t;i\r\n0;-50\r\n100;50\r\n", platform::UiLanguage::English));
   Pass();
   EXPECT_TRUE(Enabled(MF->BStart));
   EXPECT_EQ(MF->Station.Program.StepType[3], StepTableI);
