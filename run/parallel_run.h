@@ -69,7 +69,7 @@ struct ParallelRunSettings {
   std::uint8_t RawPeriodCode = 0;        // ComboB_Ch1RAWPrd: the periodic record interval
   double MinusDUThreshold = 0.0;         // V
   bool InstantEndCheckDisabled = false;  // ChckBFstStpEndDis
-  std::string UiLanguage;                // text of the language selector
+  platform::UiLanguage UiLanguage = platform::UiLanguage::None;  // ComboBLang
 };
 
 // The neighbours the run hands work to.

@@ -41,7 +41,7 @@ struct LoopbackLink : ::testing::Test {
     Cycle();
     return sockets.sends[static_cast<std::size_t>(n)] - before;
   }
-  void Tick() { station::ReconnectionTick(link, sockets, rows, "English", messages); }
+  void Tick() { station::ReconnectionTick(link, sockets, rows, platform::UiLanguage::English, messages); }
   // Analyzer n's next frame, with a clock above the last one.
   Bytes Frame(int n, std::uint8_t mode = station::ModeIdle) {
     return FrameBytes(KvrM1, ++clock[static_cast<std::size_t>(n)], mode);
@@ -159,7 +159,7 @@ TEST_F(LoopbackLink, DisconnectClosesTheConnectionAndUnlinks) {
   ASSERT_TRUE(peer.Write(Frame(0)));
   Cycle();
   ASSERT_EQ(link.AnalyzerLinked[0], 1);
-  EXPECT_TRUE(station::DisconnectAnalyzer(link, sockets, 0, false, "English", messages));
+  EXPECT_TRUE(station::DisconnectAnalyzer(link, sockets, 0, false, platform::UiLanguage::English, messages));
   EXPECT_TRUE(peer.StationClosed());
   EXPECT_EQ(link.AnalyzerLinked[0], 0);
   EXPECT_EQ(real.Socket(0).GetState(), State::Closed);

@@ -27,10 +27,10 @@
 #include "app/palette.h"
 #include "link/link_form.h"
 #include "platform/messages.h"
+#include "refresh/applier_form.h"
 #include "refresh/charts_view.h"
 #include "refresh/control_panel.h"
 #include "refresh/file_labels.h"
-#include "refresh/form_applier.h"
 #include "refresh/link_panel.h"
 #include "refresh/memory_clock.h"
 #include "refresh/run_parameters.h"
@@ -301,7 +301,7 @@ TEST_F(RefreshFormTest, TableStepsAreCheckedAgainstTheMultipliersOfTheSamePass) 
 
   ProfileTable& table = MF->Station.Tables.TableI;
   table.FileName = "/profiles/current.csv";
-  ASSERT_FALSE(LoadTableFromBytes(table, TableKind::Current, "t;i\r\n0;-50\r\n100;50\r\n", "English"));
+  ASSERT_FALSE(LoadTableFromBytes(table, TableKind::Current, "t;i\r\n0;-50\r\n100;50\r\n", platform::UiLanguage::English));
   Pass();
   EXPECT_TRUE(Enabled(MF->BStart));
   EXPECT_EQ(MF->Station.Program.StepType[3], StepTableI);

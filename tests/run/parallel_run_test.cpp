@@ -56,7 +56,7 @@ struct Rig {
     group.ModelFineVoltageFullScale = 6.25;
     settings.PresetCycles = 2;
     settings.RawPeriodCode = 15;  // 2 h: no periodic records unless a test asks
-    settings.UiLanguage = "English";
+    settings.UiLanguage = platform::UiLanguage::English;
     clock.monotonic = 1000.0;
   }
 
@@ -371,7 +371,7 @@ TEST(ParallelRunSequencer, TheVoltageCheckPassesWithinTwoPercentOfTheRangeInUse)
 
 TEST(ParallelRunSequencer, ARefusedStepIsReportedInRussianWithItsRowAndHeldUntilStop) {
   Rig r;
-  r.settings.UiLanguage = "Русский";
+  r.settings.UiLanguage = platform::UiLanguage::Russian;
   r.Rest(1, 2.0);
   r.Step(2, station::StepScanningU, 4.2, 3.0, 10.0);
   r.group.GroupVoltage = 3.0;

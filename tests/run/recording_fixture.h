@@ -96,13 +96,13 @@ struct Bench {
     settings.ClkChosen = true;
     settings.ClkLineMode = 0;
     settings.CycleLogging = {"10", 0, false};  // every cycle
-    settings.UiLanguage = "English";
+    settings.UiLanguage = platform::UiLanguage::English;
     host.header.Model = 26;
     host.header.ObjectName = "Cell";
     host.header.CycleCountText = "10";
     host.header.PeriodText = "All";
     host.header.Format = station::TimeFormat::Seconds;
-    host.header.UiLanguage = "English";
+    host.header.UiLanguage = platform::UiLanguage::English;
     run.FirstRefreshDone = 1;
     run.Output.Resumed = true;  // nothing to resume unless a test says so
   }
@@ -121,7 +121,7 @@ struct Bench {
     run.Files.ClkFileName = names->ClkFileName;
     station::ClearResultMemos(run);
     auto c = Context();
-    station::CloseResultFiles(run);
+    station::ScheduleResultFilesClose(run);
     if (settings.ClkChosen) {
       ASSERT_TRUE(station::WriteClkFileHeader(c, host.header));
     }

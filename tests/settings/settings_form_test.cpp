@@ -329,7 +329,7 @@ TEST_F(SettingsFormTest, EveryControlAndDatumSurvivesASaveAndTheNextStartByteFor
   EXPECT_EQ(B->FormHeight(), 700);
   EXPECT_EQ(B->FormWidth(), 1000);
   EXPECT_EQ(B->PageControl->currentIndex(), 4);
-  EXPECT_EQ(B->UiLanguage(), "Русский");
+  EXPECT_EQ(B->UiLanguage(), platform::UiLanguage::Russian);
   EXPECT_TRUE(B->RadioBAnLESRd->isChecked());
   EXPECT_FALSE(B->RadioB_RAWRzPreview->isChecked());
 }
@@ -402,7 +402,7 @@ TEST_F(SettingsFormTest, EachRestoredLineRunsItsHandlerAtOnceAndListsAndThePageR
   EXPECT_TRUE(MF->RadioB_ClkRzPreview->isChecked());
   EXPECT_EQ(MF->ComboBCLK->currentIndex(), 0);
   EXPECT_EQ(MF->ComboBRwClkCnt->currentIndex(), 2);
-  EXPECT_EQ(MF->UiLanguage(), "Русский");
+  EXPECT_EQ(MF->UiLanguage(), platform::UiLanguage::Russian);
   // The page is set without its change handler, which would have shown the
   // Analysis page's floating groups; the next refresh pass shows them.
   EXPECT_EQ(MF->PageControl->currentIndex(), 4);

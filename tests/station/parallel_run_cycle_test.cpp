@@ -190,7 +190,7 @@ TEST_F(PcDrivenCycle, APowerTableStepPlaysTheProfileToTheGroupAndEndsWithIt) {
   table.FileName = "/tables/power.csv";
   ASSERT_FALSE(station::LoadTableFromBytes(table, station::TableKind::Power,
                                            std::string_view("Time;Power\r\n0;20\r\n4;20\r\n5;-30\r\n9;-30\r\n"),
-                                           "English"));
+                                           platform::UiLanguage::English));
   station::ApplyTableMultipliers(table, "1.5", "1");
   const stationtest::Profile profile{{0, 4, 5, 9}, {30, 30, -45, -45}};
   program().StepType[0] = station::StepTableP;

@@ -234,7 +234,7 @@ TEST(StationCycle, TheCalibrationTickSendsItsStepToTheMasterUntilTheMasterReport
   auto& sockets = b.SocketsAs<ScriptedSockets>();
   station::Station& st = b.station;
   st.Program.StepType[0] = 1;
-  b.in.Recorder.UiLanguage = "Русский";
+  b.in.Recorder.UiLanguage = platform::UiLanguage::Russian;
   std::int64_t clock = 0;
   auto master = [&](std::uint8_t mode) { sockets.Queue(0, FrameBytes(station::KvrM1, ++clock, mode)); };
   // The configuration commands sent to the master in one cycle.

@@ -106,12 +106,12 @@ struct StationBench {
     in.Recorder.ClkChosen = true;
     in.Recorder.ClkLineMode = 0;
     in.Recorder.CycleLogging = {"10", 0, false};  // every cycle
-    in.Recorder.UiLanguage = "English";
+    in.Recorder.UiLanguage = platform::UiLanguage::English;
     in.Header.ObjectName = "Cell";
     in.Header.CycleCountText = "10";
     in.Header.PeriodText = "0.05 s";
     in.Header.Format = station::TimeFormat::Seconds;
-    in.Header.UiLanguage = "English";
+    in.Header.UiLanguage = platform::UiLanguage::English;
   }
 
   template <typename Sockets = watched::WatchedSockets>

@@ -31,7 +31,9 @@ void BM_LoadTableFile(benchmark::State& state) {
   for (auto _ : state) {
     ProfileTable t;
     t.FileName = "profile.csv";
-    if (LoadTableFromBytes(t, TableKind::Current, bytes, "English")) state.SkipWithError("the table does not load");
+    if (LoadTableFromBytes(t, TableKind::Current, bytes, platform::UiLanguage::English)) {
+      state.SkipWithError("the table does not load");
+    }
     benchmark::DoNotOptimize(t.Duration);
   }
 }
@@ -45,7 +47,7 @@ void BM_ExecuteThreeTables(benchmark::State& state) {
   for (const auto& [kind, bytes] : files) {
     ProfileTable& t = TableOf(tables, kind);
     t.FileName = "profile.csv";
-    if (LoadTableFromBytes(t, kind, bytes, "English")) state.SkipWithError("a table does not load");
+    if (LoadTableFromBytes(t, kind, bytes, platform::UiLanguage::English)) state.SkipWithError("a table does not load");
   }
   TableInputs in;
   in.ModelParameters = InitialModelParameters();

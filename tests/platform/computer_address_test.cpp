@@ -2,7 +2,7 @@
 // name, and the lookups behind the caption, which run on threads of their
 // own so that a slow name service never holds up the caller.
 
-#include "refresh/computer_address.h"
+#include "platform/computer_address.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace station {
+namespace platform {
 namespace {
 
 using namespace std::chrono_literals;
@@ -125,4 +125,4 @@ TEST(ComputerAddress, ALookupThatFailsKeepsTheLastAddress) {
 }
 
 }  // namespace
-}  // namespace station
+}  // namespace platform
