@@ -46,14 +46,14 @@ TEST(ResultWriter, AHandOverNeverWaitsAndTheAcknowledgementFollowsTheSyncs) {
   ResultWriter writer;
   writer.SetDataSync(disk.Sync());
   disk.Hold();
-  const auto start = std::chrono::steady_clock::now();
   writer.HandOver(Batch(folder, "a", 1));
-  disk.AwaitSync();  // the writer is in the RAW file's sync
-  // While the disk holds the writer: more batches go in at once, nothing is
-  // acknowledged.
+  ASSERT_TRUE(disk.AwaitSync());  // the writer is in the RAW file's sync
+  // While the disk holds the writer: more batches go in, nothing is
+  // acknowledged. The hand-overs returned while the sync was still held:
+  // none waited for the disk.
   writer.HandOver(Batch(folder, "b", 2));
   writer.HandOver(Batch(folder, "c", 3));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+  EXPECT_EQ(disk.Overdue(), 0) << "a hand-over waited for the disk";
   EXPECT_FALSE(writer.TakeDurableAcknowledgement());
   disk.Release();
   EXPECT_TRUE(writer.Drain());
@@ -91,7 +91,7 @@ TEST(ResultWriter, AnAcknowledgementAloneIsDurableAtOnceOnlyWhenNothingWaitsBefo
   // Lines held by the disk: an acknowledgement behind them waits for them.
   disk.Hold();
   writer.HandOver(Batch(folder, "a", 2));
-  disk.AwaitSync();
+  ASSERT_TRUE(disk.AwaitSync());
   writer.HandOver(ackAlone(3));
   EXPECT_FALSE(writer.TakeDurableAcknowledgement());
   disk.Release();
@@ -132,10 +132,12 @@ TEST(ResultWriter, AFailureHoldsTheAcknowledgementIsReportedOnceAndIsTriedAgain)
   EXPECT_FALSE(writer.TakeDurableAcknowledgement());
   EXPECT_EQ(writer.TakeFailures(),
             (std::vector<station::ResultFailure>{{station::ResultFileKind::Raw, station::OutputFailure::Open}}));
-  // The folder comes back: the writer tries again by itself.
+  // The folder comes back: the writer tries again by itself (a generous
+  // deadline only against a hang).
   ASSERT_EQ(::mkdir(sub.c_str(), 0777), 0);
   std::optional<std::int16_t> ack;
-  for (int i = 0; i < 100 && !ack; ++i) {
+  const auto watchdog = std::chrono::steady_clock::now() + gatetest::kHangWatchdog;
+  while (!ack && std::chrono::steady_clock::now() < watchdog) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ack = writer.TakeDurableAcknowledgement();
   }
@@ -152,7 +154,7 @@ TEST(ResultWriter, EverythingHandedOverIsWrittenWhenTheWriterEnds) {
     writer.SetDataSync(disk.Sync());
     disk.Hold();
     writer.HandOver(Batch(folder, "a", 1));
-    disk.AwaitSync();
+    ASSERT_TRUE(disk.AwaitSync());
     writer.HandOver(Batch(folder, "b", 2));
     disk.Release();
   }
