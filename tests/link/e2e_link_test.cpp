@@ -1,6 +1,6 @@
 // End to end: the station's link (core, no window) on its real sockets
-// against twenty simulated analyzers on 127.0.0.1 .. 127.0.0.20 port 5003,
-// in real time, 10 ms per link cycle.
+// against twenty simulated analyzers on port 5003 of twenty loopback
+// addresses of the test's own, in real time, 10 ms per link cycle.
 
 #include <gtest/gtest.h>
 
@@ -23,15 +23,15 @@ namespace {
 
 using station::kAnalyzerCount;
 
-std::string Address(int n) { return "127.0.0." + std::to_string(n + 1); }
-
 TEST(EndToEnd, TwentyAnalyzersLinkAreAnsweredOncePerCycleAndTheMasterRunsItsProgram) {
+  loopback::AddressBlock addresses(kAnalyzerCount);
   fake::FakeAnalyzerServer server(fake::kAnalyzerPort);
   for (int n = 0; n < kAnalyzerCount; ++n) {
     fake::FakeAnalyzerConfig config;
     config.frame_interval_s = 0.02;
-    server.Add(Address(n), config);
+    server.Add(addresses.Take(n), config);
   }
+  const auto Address = [&](int n) { return addresses[n]; };
   std::string error;
   ASSERT_TRUE(server.Start(&error)) << error;
 

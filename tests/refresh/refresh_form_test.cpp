@@ -193,11 +193,11 @@ class RefreshFormTest : public ::testing::Test {
   std::unique_ptr<TMF> MF;
 };
 
-// The simulated analyzer on 127.0.0.51 as the master, linked through the
-// form's own link cycle.
+// The simulated analyzer on a loopback address of the test's own as the
+// master, linked through the form's own link cycle.
 TEST_F(RefreshFormTest, StartFollowsTheLinkedMasterWithinOnePass) {
   fake::FakeAnalyzerServer server(fake::kAnalyzerPort);
-  server.Add("127.0.0.51");
+  server.Add(loopback::OwnAddress());
   std::string error;
   ASSERT_TRUE(server.Start(&error)) << error;
   auto cyclesUntil = [&](const std::function<bool()>& done) {
@@ -230,7 +230,7 @@ TEST_F(RefreshFormTest, StartFollowsTheLinkedMasterWithinOnePass) {
   EXPECT_TRUE(Enabled(MF->Edit_ClkSt));
   EXPECT_TRUE(Enabled(MF->B_Ch1File));
   EXPECT_FALSE(Enabled(MF->B_Ch1Stop));
-  EXPECT_EQ(MF->windowTitle(), "Qel IP127.0.0.51 BATTERY ANALYZER KVR-M1");
+  EXPECT_EQ(MF->windowTitle(), QString::fromStdString("Qel IP" + server.address(0) + " BATTERY ANALYZER KVR-M1"));
   EXPECT_EQ(MF->Station.Run.PresetCycles, 10u);
   EXPECT_DOUBLE_EQ(MF->Station.Refresh.MinusDUThreshold, 0.01);
   EXPECT_EQ(MF->Station.Refresh.RawPeriodCode, MF->ComboB_Ch1RAWPrd->currentIndex());
