@@ -41,6 +41,7 @@
 #include "refresh/refresh_form.h"
 #include "result_lines.h"
 #include "settings/settings_form.h"
+#include "tests/support/watchdog.h"
 #include "tests/support/window_fixture.h"
 
 namespace {
@@ -333,11 +334,8 @@ TEST_F(ChartsFormTest, TheDeferredRedrawFiresOnce2000msAfterTheFirstArming) {
   const int left = MF->ChrtCkTmr->remainingTime();
   ArmAnalysisRedrawTimer(*MF, 2000);
   EXPECT_LE(MF->ChrtCkTmr->remainingTime(), left);
-  // It fires, not before its time, and then stays idle: once (a generous
-  // deadline only against a hang).
-  QElapsedTimer watchdog;
-  watchdog.start();
-  while (firings.empty() && !watchdog.hasExpired(30000)) QApplication::processEvents(QEventLoop::AllEvents, 5);
+  // It fires, not before its time, and then stays idle: once.
+  watchdog::Until([&] { return !firings.empty(); }, [] { QApplication::processEvents(QEventLoop::AllEvents, 5); });
   ASSERT_EQ(firings.size(), 1u);
   EXPECT_GE(firings[0], 1990);
   EXPECT_EQ(MF->SrsAnL->points().size(), 2);

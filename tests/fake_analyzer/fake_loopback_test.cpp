@@ -15,6 +15,7 @@
 #include "tests/fake_analyzer/fake_commands.h"
 #include "tests/fake_analyzer/fake_server.h"
 #include "tests/fake_analyzer/fake_test_client.h"
+#include "tests/support/watchdog.h"
 
 namespace fake {
 namespace {
@@ -96,10 +97,10 @@ TEST(FakeLoopback, TwentyAnalyzersOnPort5003SpeakTakePollsAndStartTheirPrograms)
     }
     return true;
   };
-  for (int c = 0; c < 100 && !all_started(); ++c) {
+  watchdog::Until(all_started, [&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
     cycle();
-  }
+  });
   for (int i = 0; i < kAnalyzers; ++i) {
     SCOPED_TRACE(addresses[i]);
     const FakeAnalyzer& d = server.device(i);
@@ -122,10 +123,10 @@ TEST(FakeLoopback, TwentyAnalyzersOnPort5003SpeakTakePollsAndStartTheirPrograms)
     }
     return true;
   };
-  for (int c = 0; c < 1000 && !all_polls_in(); ++c) {
+  watchdog::Until(all_polls_in, [&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     server.Pump(now);
-  }
+  });
   for (int i = 0; i < kAnalyzers; ++i) {
     const FakeAnalyzer& d = server.device(i);
     EXPECT_EQ(d.counters().polls, static_cast<std::uint64_t>(polls_sent[i])) << addresses[i];

@@ -18,6 +18,7 @@
 #include "tests/fake_analyzer/fake_wire.h"
 #include "tests/support/link_hooks.h"
 #include "tests/support/watched_sockets.h"
+#include "tests/support/watchdog.h"
 
 namespace {
 
@@ -124,10 +125,10 @@ TEST(EndToEnd, TwentyAnalyzersLinkAreAnsweredOncePerCycleAndTheMasterRunsItsProg
     }
     return true;
   };
-  for (int i = 0; i < 200 && !allArrived(); ++i) {
+  watchdog::Until(allArrived, [&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
     server.Pump(server.Now());
-  }
+  });
   EXPECT_TRUE(allArrived());
   for (int n = 0; n < kAnalyzerCount; ++n) {
     EXPECT_EQ(server.device(static_cast<std::size_t>(n)).counters().rejected_commands, 0u) << Address(n);

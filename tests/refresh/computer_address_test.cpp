@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "tests/support/gate.h"
+#include "tests/support/watchdog.h"
 
 namespace station {
 namespace {
@@ -70,20 +71,15 @@ ComputerAddress::Lookup Held(std::shared_ptr<gatetest::Gate> gate, std::shared_p
   };
 }
 
-// Calls Current() until it gives `address` (a generous deadline only
-// against a hang).
+void Pause() { std::this_thread::sleep_for(2ms); }
+
+// Calls Current() until it gives `address`.
 bool Reaches(ComputerAddress& cache, const std::string& address) {
-  const auto end = Clock::now() + gatetest::kHangWatchdog;
-  while (Clock::now() < end) {
-    if (cache.Current() == address) return true;
-    std::this_thread::sleep_for(2ms);
-  }
-  return false;
+  return watchdog::Until([&] { return cache.Current() == address; }, Pause);
 }
 
 void WaitFinished(const Lookups& counts, int n) {
-  const auto end = Clock::now() + gatetest::kHangWatchdog;
-  while (counts.finished < n && Clock::now() < end) std::this_thread::sleep_for(2ms);
+  watchdog::Until([&] { return counts.finished >= n; }, Pause);
 }
 
 TEST(ComputerAddress, NeverWaitsForASlowLookup) {
@@ -138,11 +134,11 @@ TEST(ComputerAddress, ALookupThatFailsKeepsTheLastAddress) {
     ++*failures;
     throw std::runtime_error("name service gone");
   });
-  const auto end = Clock::now() + gatetest::kHangWatchdog;
-  while (*failures < 3 && Clock::now() < end) {
-    EXPECT_EQ(cache.Current(), "10.0.0.9");
-    std::this_thread::sleep_for(1ms);
-  }
+  watchdog::Until([&] { return *failures >= 3; },
+                  [&] {
+                    EXPECT_EQ(cache.Current(), "10.0.0.9");
+                    std::this_thread::sleep_for(1ms);
+                  });
   EXPECT_GE(*failures, 3);
 }
 

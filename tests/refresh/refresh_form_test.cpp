@@ -44,6 +44,7 @@
 #include "tables/table_files.h"
 #include "tests/fake_analyzer/fake_server.h"
 #include "tests/program/editor_fixture.h"
+#include "tests/support/watchdog.h"
 #include "tests/support/widget_change_counter.h"
 
 namespace station::test {
@@ -65,10 +66,11 @@ class RefreshFormTest : public ::testing::Test {
   // Passes until the address lookup, which runs off the pass's thread, has
   // reached the Settings page.
   void SettleComputerAddress() {
-    for (int i = 0; i < 500 && !MF->Label_Client_IP->text().endsWith(kComputerAddress); ++i) {
-      Pass();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    watchdog::Until([&] { return MF->Label_Client_IP->text().endsWith(kComputerAddress); },
+                    [&] {
+                      Pass();
+                      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    });
     ASSERT_TRUE(MF->Label_Client_IP->text().endsWith(kComputerAddress));
   }
 

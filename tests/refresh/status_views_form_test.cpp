@@ -32,6 +32,7 @@
 #include "tests/fake_analyzer/fake_commands.h"
 #include "tests/fake_analyzer/fake_server.h"
 #include "tests/support/gate.h"
+#include "tests/support/watchdog.h"
 #include "tests/support/window_fixture.h"
 
 namespace station::test {
@@ -111,13 +112,13 @@ TEST_F(StatusViewsFormTest, WhatAFrameCarriesIsShownOnePassAfterIt) {
   const fake::ConfigCommandBytes start = fake::BuildConfigCommand(program);
   AnalyzerSockets(*MF).SendToAnalyzer(0, start);
 
-  // Every new frame: one pass, then the window shows that frame (60 frames
-  // shown, or a generous deadline against a hang).
+  // Every new frame: one pass, then the window shows that frame, for 60
+  // frames.
   std::int64_t seen = link.FrameTimestamp[0];
   int framesShown = 0;
   bool sawCharge = false;
-  const auto watchdog = Clock::now() + 60s;
-  while (Clock::now() < watchdog && framesShown < 60) {
+  const auto end = Clock::now() + watchdog::kHang;
+  while (Clock::now() < end && framesShown < 60) {
     Cycle();
     if (link.FrameTimestamp[0] != seen) {
       seen = link.FrameTimestamp[0];
@@ -287,15 +288,14 @@ TEST_F(StatusViewsFormTest, ASlowAddressLookupNeverHoldsUpALinkCycle) {
   EXPECT_EQ(Text("Label_Client_IP"), before);
 
   // Once the lookup is done, a pass shows what it found (passes until the
-  // lookup's thread has stored it; a generous deadline only against a
-  // hang).
+  // lookup's thread has stored it).
   gate->Open();
-  const auto watchdog = Clock::now() + gatetest::kHangWatchdog;
-  while (Text("Label_Client_IP") != "IP PC:  192.0.2.77" && Clock::now() < watchdog) {
-    Cycle();
-    Pass();
-    std::this_thread::sleep_for(10ms);
-  }
+  watchdog::Until([&] { return Text("Label_Client_IP") == "IP PC:  192.0.2.77"; },
+                  [&] {
+                    Cycle();
+                    Pass();
+                    std::this_thread::sleep_for(10ms);
+                  });
   EXPECT_TRUE(*finished);
   EXPECT_EQ(Text("Label_Client_IP"), "IP PC:  192.0.2.77");
 }

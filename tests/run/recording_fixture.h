@@ -173,7 +173,8 @@ class GateDisk {
   }
   void Hold() { gate_.Shut(); }
   void Release() { gate_.Open(); }
-  // Waits until a sync is waiting at the gate.
+  // Waits until a sync is waiting at the gate; false when none comes, or
+  // once the watchdog has let one through.
   bool AwaitSync() { return gate_.AwaitWaiting(); }
   int Syncs() const { return gate_.Passed(); }
   // Syncs that the watchdog let through while held: something waited for

@@ -13,6 +13,7 @@
 
 #include "platform/files.h"
 #include "tests/run/recording_fixture.h"
+#include "tests/support/watchdog.h"
 
 namespace {
 
@@ -46,11 +47,13 @@ TEST(ResultWriter, AHandOverNeverWaitsAndTheAcknowledgementFollowsTheSyncs) {
   ResultWriter writer;
   writer.SetDataSync(disk.Sync());
   disk.Hold();
+  // Every hand-over returns while the disk holds the writer's sync: none
+  // waits for the disk.
   writer.HandOver(Batch(folder, "a", 1));
+  ASSERT_EQ(disk.Overdue(), 0) << "the hand-over waited for the disk";
   ASSERT_TRUE(disk.AwaitSync());  // the writer is in the RAW file's sync
   // While the disk holds the writer: more batches go in, nothing is
-  // acknowledged. The hand-overs returned while the sync was still held:
-  // none waited for the disk.
+  // acknowledged.
   writer.HandOver(Batch(folder, "b", 2));
   writer.HandOver(Batch(folder, "c", 3));
   EXPECT_EQ(disk.Overdue(), 0) << "a hand-over waited for the disk";
@@ -132,15 +135,14 @@ TEST(ResultWriter, AFailureHoldsTheAcknowledgementIsReportedOnceAndIsTriedAgain)
   EXPECT_FALSE(writer.TakeDurableAcknowledgement());
   EXPECT_EQ(writer.TakeFailures(),
             (std::vector<station::ResultFailure>{{station::ResultFileKind::Raw, station::OutputFailure::Open}}));
-  // The folder comes back: the writer tries again by itself (a generous
-  // deadline only against a hang).
+  // The folder comes back: the writer tries again by itself.
   ASSERT_EQ(::mkdir(sub.c_str(), 0777), 0);
   std::optional<std::int16_t> ack;
-  const auto watchdog = std::chrono::steady_clock::now() + gatetest::kHangWatchdog;
-  while (!ack && std::chrono::steady_clock::now() < watchdog) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ack = writer.TakeDurableAcknowledgement();
-  }
+  watchdog::Until([&] { return ack.has_value(); },
+                  [&] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    ack = writer.TakeDurableAcknowledgement();
+                  });
   EXPECT_EQ(ack, 2);
   EXPECT_EQ(ReadBytes(sub + "/cell-00000001.txt"), "a\r\nb\r\n");
   EXPECT_TRUE(writer.TakeFailures().empty());

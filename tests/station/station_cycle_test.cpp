@@ -115,6 +115,7 @@ TEST(StationCycle, ARecordIsAcknowledgedInTheFirstReplyAfterItsLineIsOnDisk) {
   disk.Hold();
   s.FrameAndBlock(5, 1, 0);
   const station::CycleOutputs out = s.b.Cycle();
+  ASSERT_EQ(disk.Overdue(), 0) << "the cycle waited for the disk";
   EXPECT_TRUE(out.ResultMemosChanged);
   EXPECT_EQ(station::LineColumns(run.MemoRwRz0.LastLine(), 1, 15), "       1  4DCCC");
   EXPECT_EQ(s.LastAck(), 0) << "the reply went out at the frame, before the block";

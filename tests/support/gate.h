@@ -4,18 +4,18 @@
 // waits while it is shut, until the test opens it or lets those waiting
 // through. Should the work the test checks wait for what is held after all
 // (the fault such a test is for), the test's own thread is stuck and nobody
-// opens the gate: a passer that has waited the generous kHangWatchdog goes
-// through by itself and is counted as overdue, so that the test fails
-// instead of hanging. The watchdog is no limit on how long anything takes.
+// opens the gate: a passer that has waited the generous watchdog::kHang goes
+// through by itself, is counted as overdue and leaves the gate open, so
+// that the test runs to its end and fails instead of hanging. The watchdog
+// is no limit on how long anything takes.
 
-#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
 
-namespace gatetest {
+#include "tests/support/watchdog.h"
 
-inline constexpr std::chrono::seconds kHangWatchdog{30};
+namespace gatetest {
 
 class Gate {
  public:
@@ -27,10 +27,13 @@ class Gate {
     const std::uint64_t round = round_;
     ++waiting_;
     changed_.notify_all();
-    const bool through = changed_.wait_for(lock, kHangWatchdog, [&] { return !shut_ || round_ != round; });
+    const bool through = changed_.wait_for(lock, watchdog::kHang, [&] { return !shut_ || round_ != round; });
     --waiting_;
     ++passed_;
-    if (!through) ++overdue_;
+    if (!through) {
+      ++overdue_;
+      shut_ = false;
+    }
     changed_.notify_all();
   }
 
@@ -49,15 +52,12 @@ class Gate {
     ++round_;
     changed_.notify_all();
   }
-  // Waits until someone waits at the gate; false after kHangWatchdog.
+  // Waits until someone waits at the gate; false after watchdog::kHang, or at
+  // once when the watchdog has let someone through (the gate is open now).
   bool AwaitWaiting() {
     std::unique_lock<std::mutex> lock(mutex_);
-    return changed_.wait_for(lock, kHangWatchdog, [&] { return waiting_ > 0; });
-  }
-  // Waits until `count` have passed; false after kHangWatchdog.
-  bool AwaitPassed(int count) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    return changed_.wait_for(lock, kHangWatchdog, [&] { return passed_ >= count; });
+    changed_.wait_for(lock, watchdog::kHang, [&] { return waiting_ > 0 || overdue_ > 0; });
+    return waiting_ > 0;
   }
 
   int Waiting() const {
