@@ -269,6 +269,8 @@ TEST_F(StatusViewsFormTest, ASlowAddressLookupNeverHoldsUpALinkCycle) {
   // while the slow lookup runs the caption keeps whatever was found last.
   Pass();
   const QString before = Text("Label_Client_IP");
+  // That pass began the lookup: it waits at the gate.
+  ASSERT_TRUE(gate->AwaitWaiting());
 
   // Link cycles with a pass every 20 cycles while the lookup is held: none
   // waits for it, so it has not finished inside them.
@@ -283,7 +285,7 @@ TEST_F(StatusViewsFormTest, ASlowAddressLookupNeverHoldsUpALinkCycle) {
   }
   EXPECT_FALSE(*finished) << "a cycle or a pass waited for the lookup";
   EXPECT_EQ(gate->Overdue(), 0);
-  EXPECT_GE(passesDuringLookup, 5);
+  EXPECT_EQ(passesDuringLookup, 6);
   EXPECT_EQ(link.AnalyzerLinked[0], 1);
   EXPECT_EQ(Text("Label_Client_IP"), before);
 
