@@ -442,18 +442,18 @@ TEST_F(SettingsFormTest, NothingSelectedIsRestoredAsSuchAndIndexesUsedAsIndexesA
   EXPECT_EQ(saved[579], "0");
 }
 
-// The effects of the handlers belong to the link and the charts; these two
-// tests look at them once those handlers do something.
+// The effects of the handlers belong to the link and the charts: what the
+// load must run is each handler, seen here by one effect of each.
 
 TEST_F(SettingsFormTest, AutoBoxesRestoredTickedResetTheirReconnectionCounters) {
   MessageRecorder messages;
   const auto MF = Start(messages);
   auto& attempts = MF->Station.Link.ReconnectAttempts;
+  // The Auto box's handler resets its analyzer's reconnection counter.
   attempts[0] = 7;
   MF->CheckBAuto_IP[0]->setChecked(true);
-  const bool handlerActs = attempts[0] == 0;
+  ASSERT_EQ(attempts[0], 0) << "the Auto box handler did not run";
   MF->CheckBAuto_IP[0]->setChecked(false);
-  if (!handlerActs) GTEST_SKIP() << "the Auto box handler does not act yet";
 
   attempts.fill(7);
   Lines lines = FirstStartLines();
@@ -470,8 +470,7 @@ TEST_F(SettingsFormTest, AnalysisSeriesRestoredOnRedrawTheAnalysisChart) {
   // The analysis chart redraw disarms its deferred redraw timer.
   MF->ChrtCkTmr->start(100000);
   RedrawAnalysisChart(*MF);
-  const bool redrawActs = !MF->ChrtCkTmr->isActive();
-  if (!redrawActs) GTEST_SKIP() << "the analysis chart redraw does not act yet";
+  ASSERT_FALSE(MF->ChrtCkTmr->isActive()) << "the analysis chart redraw left its deferred redraw armed";
 
   // A file that changes no analysis control redraws nothing.
   WriteBytes(File(), FileBytesOf(FirstStartLines()));

@@ -3,8 +3,8 @@
 // analyzer's reply), a table that fails while its start flag or request
 // stays raised (one message, the request cleared, the label), and end to
 // end a self-run test with a current table step against the simulated
-// analyzer on 127.0.0.1 port 5003, whose polls must carry the table's
-// values at the times the station sent them.
+// analyzer on port 5003 of a loopback address of the test's own, whose
+// polls must carry the table's values at the times the station sent them.
 
 #include <gtest/gtest.h>
 
@@ -197,7 +197,7 @@ TEST(TableCycle, ASelfRunCurrentTableStepSendsTheScaledProfileWithThePolls) {
   fake::FakeAnalyzerServer server(fake::kAnalyzerPort);
   fake::FakeAnalyzerConfig config;
   config.frame_interval_s = 0.02;
-  server.Add("127.0.0.1", config);
+  server.Add(loopback::OwnAddress(), config);
   std::string error;
   ASSERT_TRUE(server.Start(&error)) << error;
 
@@ -234,7 +234,7 @@ TEST(TableCycle, ASelfRunCurrentTableStepSendsTheScaledProfileWithThePolls) {
     std::this_thread::sleep_until(next);
   };
 
-  station::ConnectAnalyzer(b.station.Link, sockets, 0, "127.0.0.1");
+  station::ConnectAnalyzer(b.station.Link, sockets, 0, server.address(0));
   while (cycles.size() < 200 && b.station.Link.AnalyzerModel[0] != station::KvrM1) cycle();
   ASSERT_EQ(b.station.Link.AnalyzerModel[0], station::KvrM1) << "not linked within 2 s";
 

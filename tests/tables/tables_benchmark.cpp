@@ -10,6 +10,7 @@
 #include "link/analyzers.h"
 #include "run/formatting.h"
 #include "tables/table_execution.h"
+#include "tests/support/benchmark_main.h"
 
 namespace station {
 namespace {
@@ -74,4 +75,4 @@ BENCHMARK(BM_ExecuteThreeTables)->Unit(benchmark::kMicrosecond);
 }  // namespace
 }  // namespace station
 
-BENCHMARK_MAIN();
+STATION_BENCHMARK_MAIN()
