@@ -27,10 +27,11 @@
 //   close_ms     the close (the settings save included);
 //   peak_mb      the most memory the process took during the case above
 //                what it held before.
-// A watchdog ends the program (exit status 2) when a case holds the thread
-// for 20 s without returning to its loop or grows by more than 3 GB; the
-// program fails (status 1) when Settings.bin saved before the text is
-// entered does not hold the restored text whole.
+// A guard ends the program (exit status 2) when a case holds the thread for
+// 20 s without returning to its loop (or waits as long for a step of the
+// operator's that never comes) or grows by more than 3 GB; the program
+// fails (status 1) when Settings.bin saved before the text is entered does
+// not hold the restored text whole.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -63,6 +64,7 @@
 #include "refresh/refresh_form.h"
 #include "settings/settings_form.h"
 #include "tests/app/long_texts.h"
+#include "tests/support/benchmark_main.h"
 
 namespace {
 
@@ -112,10 +114,10 @@ void RunLoop(int ms) {
 
 // Ends the program when a case runs away: the thread held for 20 s, or the
 // memory grown by 3 GB. Prints what it saw first.
-class Watchdog {
+class RunawayGuard {
  public:
-  Watchdog() : thread_([this] { Watch(); }) {}
-  ~Watchdog() {
+  RunawayGuard() : thread_([this] { Watch(); }) {}
+  ~RunawayGuard() {
     stop_ = true;
     thread_.join();
   }
@@ -150,13 +152,12 @@ class Watchdog {
   std::thread thread_;
 };
 
-Watchdog* g_watchdog = nullptr;
-bool g_failed = false;
+RunawayGuard* g_guard = nullptr;
 
-// The beats of the watchdog come from the window's loop.
+// The beats of the guard come from the window's loop.
 void BeatWhileRunning(int ms) {
   QTimer beat;
-  QObject::connect(&beat, &QTimer::timeout, [] { g_watchdog->Beat(); });
+  QObject::connect(&beat, &QTimer::timeout, [] { g_guard->Beat(); });
   beat.start(100);
   RunLoop(ms);
 }
@@ -171,7 +172,7 @@ void RunSteps(std::vector<std::function<bool()>> steps) {
   QObject::connect(&tick, &QTimer::timeout, [&] {
     if (next < steps.size() && steps[next]()) {
       ++next;
-      g_watchdog->Beat();  // a step that never comes ends the program
+      g_guard->Beat();  // a step that never comes ends the program
     }
     if (next == steps.size()) loop.quit();
   });
@@ -283,13 +284,13 @@ void BM_LongText(benchmark::State& state, const Case& c) {
     QApplication::processEvents();
     ResetPeakMemory();
     const long beforeKb = StatusKb("VmRSS");
-    g_watchdog->Begin(c.name);
+    g_guard->Begin(c.name);
     platform::MessageRecorder messages;
     LoopWatch watch;
     double t = ThreadCpuMs();
     auto MF = std::make_unique<TMF>(TMF::Options{&messages});
     const double startupMs = ThreadCpuMs() - t;
-    g_watchdog->Beat();
+    g_guard->Beat();
 
     // Each page shown once (its first paint), then once more.
     const auto showPages = [&MF] {
@@ -319,7 +320,6 @@ void BM_LongText(benchmark::State& state, const Case& c) {
     saved.LoadFile("Settings.bin");
     if (saved.Line(c.line) != text) {
       state.SkipWithError("the saved line does not hold the text whole");
-      g_failed = true;
     }
 
     SetActivePageSilently(MF->PageControl, MF->PageControl->indexOf(PageOf(*MF, c)));
@@ -333,7 +333,7 @@ void BM_LongText(benchmark::State& state, const Case& c) {
     MF->close();
     const double closeMs = ThreadCpuMs() - t;
     MF.reset();
-    g_watchdog->End();
+    g_guard->End();
     const long peakMb = (StatusKb("VmHWM") - beforeKb) / 1024;
 
     state.counters["startup_ms"] = startupMs;
@@ -357,15 +357,14 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
-  Watchdog watchdog;
-  g_watchdog = &watchdog;
+  RunawayGuard guard;
+  g_guard = &guard;
   static constexpr Case kBaseline{"Baseline", Kind::ObjectName, longtexts::kObjectNameLine, 8};
   benchmark::RegisterBenchmark(kBaseline.name, BM_LongText, kBaseline)->Iterations(1)->Unit(benchmark::kMillisecond);
   for (const Case& c : longtexts::kCases) {
     benchmark::RegisterBenchmark(c.name, BM_LongText, c)->Iterations(1)->Unit(benchmark::kMillisecond);
   }
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return g_failed ? 1 : 0;
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  return benchcheck::RunBenchmarks();
 }
