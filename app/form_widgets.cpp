@@ -17,6 +17,10 @@
 #include <QStyleFactory>
 #include <QTabWidget>
 #include <QTimer>
+#include <QVariant>
+#include <algorithm>
+
+#include "platform/text.h"
 
 TPanel::TPanel(QWidget* parent) : QFrame(parent) {
   setAutoFillBackground(true);
@@ -120,15 +124,50 @@ bool KeyFilterHost::eventFilter(QObject* watched, QEvent* event) {
 
 QString BoundKeyFilterName(const QLineEdit* edit) { return edit->property(kKeyFilterProperty).toString(); }
 
-std::string Text(const QLineEdit* edit) { return edit->text().toStdString(); }
+namespace {
+// The whole text of an edit that shows only its beginning; none otherwise.
+const char* const kWholeText = "stationWholeText";
+// The edit's own typing limit, kept while a longer text placed by code
+// widens it.
+const char* const kTypingLimit = "stationTypingLimit";
+// Set once the edit drops its whole text when its text changes.
+const char* const kWholeTextWatched = "stationWholeTextWatched";
+}  // namespace
+
+std::string Text(const QLineEdit* edit) {
+  const QVariant whole = edit->property(kWholeText);
+  return (whole.isValid() ? whole.toString() : edit->text()).toStdString();
+}
 
 QString FromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+void PlaceEditText(QLineEdit* edit, const QString& text) {
+  QVariant limit = edit->property(kTypingLimit);
+  if (!limit.isValid()) {
+    limit = edit->maxLength();
+    edit->setProperty(kTypingLimit, limit);
+  }
+  // The beginning shown, never ending inside a character.
+  qsizetype shown = std::min<qsizetype>(text.size(), platform::kShownTextChars);
+  if (shown < text.size() && shown > 0 && text.at(shown - 1).isHighSurrogate()) --shown;
+  edit->setProperty(kWholeText, QVariant());
+  edit->setMaxLength(std::max(limit.toInt(), static_cast<int>(shown)));
+  edit->setText(text.left(shown));
+  if (shown == text.size()) return;
+  edit->setProperty(kWholeText, text);
+  if (!edit->property(kWholeTextWatched).toBool()) {
+    edit->setProperty(kWholeTextWatched, true);
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] { edit->setProperty(kWholeText, QVariant()); });
+  }
+}
+
+QString ShownLine(const std::string& line) { return FromUtf8(platform::ShownText(line)); }
 
 void ShowLines(QPlainTextEdit* memo, const std::vector<std::string>& lines) {
   QString text;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) text += QLatin1Char('\n');
-    text += QString::fromStdString(lines[i]);
+    text += ShownLine(lines[i]);
   }
   memo->setPlainText(text);
 }

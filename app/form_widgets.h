@@ -114,9 +114,26 @@ class KeyFilterHost : public QObject {
 // The name of the key filter bound to an edit ("" for none).
 QString BoundKeyFilterName(const QLineEdit* edit);
 
-// Text between the controls (UTF-16) and the station's core (UTF-8).
+// Text between the controls (UTF-16) and the station's core (UTF-8). An
+// edit's text is the whole text it holds, also where it shows only the
+// beginning of it (PlaceEditText).
 std::string Text(const QLineEdit* edit);
 QString FromUtf8(const std::string& s);
+
+// Puts a text placed by the system (the settings file, a program file) into
+// an edit. The typing limit binds the keyboard only: the text is kept whole
+// (the limit is widened to it), and the limit comes back with the next text
+// placed that fits it. An edit lays its whole text out at every change and
+// paint, so one of more than platform::kShownTextChars characters shows
+// only that many of them and holds the whole text beside, as its data
+// (Text() reads it), until its text changes: the operator then edits what
+// the edit shows, and a text set by code replaces it all. Runs no handler
+// of the system's own (edits have none).
+void PlaceEditText(QLineEdit* edit, const QString& text);
+
+// A line of a file or memo as a memo shows it: cut to
+// platform::kShownTextChars characters (memos lay a line out whole).
+QString ShownLine(const std::string& line);
 
 // Shows a line list (UTF-8 lines) in a read-only memo, replacing what it
 // showed; the list stays the store.

@@ -67,7 +67,7 @@ void TMF::StartUp() {
   BoundRestoredPlacement();
   station::ResumeResultRecording(Station.Run);
   // 5. The object name goes into the titles of both charts.
-  station::SetChartObjectNames(Station.Charts, Edit_ObjName->text().toStdString());
+  station::SetChartObjectNames(Station.Charts, Text(Edit_ObjName));
   // 6, 7. The result memos of the last run come back from their files.
   RestoreResultMemos();
   // 8. No log block has been seen in this run.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "charts/time_axis.h"
+#include "platform/text.h"
 
 namespace station {
 
@@ -291,6 +292,12 @@ RawPointPair RawPairPoints(const RawPairView& view, const RawLineQuantities& lin
   return {SeriesPoint(view.left, x, line), SeriesPoint(view.right, x, line)};
 }
 
+std::string ChartObjectPrefix(std::string_view objectName, platform::UiLanguage language) {
+  if (objectName.empty()) return {};
+  std::string prefix = language == platform::UiLanguage::English ? "Object: " : "Объект: ";
+  return prefix.append(platform::ShownText(objectName)).append(". ");
+}
+
 RawChartAxes SetupRawChartAxes(const RawPairView& view, const RawChartRangeRows& ranges, platform::UiLanguage language,
                                std::string_view objectName) {
   // A view over another quantity has one Y quantity, on both vertical axes.
@@ -302,12 +309,7 @@ RawChartAxes SetupRawChartAxes(const RawPairView& view, const RawChartRangeRows&
   if (view.x) axes.bottom = RangeAxis(ranges[Row(*view.x)]);
   if (language == platform::UiLanguage::None) return axes;
 
-  std::string prefix;
-  if (!objectName.empty()) {
-    prefix = language == platform::UiLanguage::English ? "Object: " : "Объект: ";
-    prefix.append(objectName).append(". ");
-  }
-  axes.title = prefix + std::string(view.title(language));
+  axes.title = ChartObjectPrefix(objectName, language) + std::string(view.title(language));
   axes.left.title = InLanguage(kAxisTitles[Row(leftAxis)], language);
   axes.right.title = InLanguage(kAxisTitles[Row(rightAxis)], language);
   if (axes.bottom) axes.bottom->title = InLanguage(kAxisTitles[Row(*view.x)], language);

@@ -92,6 +92,12 @@ struct RawPointPair {
 };
 RawPointPair RawPairPoints(const RawPairView& view, const RawLineQuantities& line, double timeDivisor);
 
+// What both chart titles begin with when an object is named: "Object: "
+// ("Объект: " in Russian), the name, ". "; "" for no name. A name longer
+// than a title can show is cut (platform::ShownText): the chart component
+// lays a title out by trying it shorter and shorter.
+std::string ChartObjectPrefix(std::string_view objectName, platform::UiLanguage language);
+
 // The axes of a view (title, left and right axes, and for views 16 to 24 the
 // bottom axis): ranges from RawChartRanges with a label step of a twelfth,
 // titles in the language; titles stay as they are in platform::UiLanguage::None.

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
+#include "app/form_widgets.h"
 #include "app/main_form.h"
 #include "link/connections.h"
 #include "settings/settings_form.h"
@@ -13,7 +14,7 @@ namespace {
 class FormLinkRows final : public station::ILinkRows {
  public:
   explicit FormLinkRows(TMF& MF) : MF_(MF) {}
-  std::string Address(int n) override { return MF_.Edit_IP[static_cast<std::size_t>(n)]->text().toStdString(); }
+  std::string Address(int n) override { return Text(MF_.Edit_IP[static_cast<std::size_t>(n)]); }
   bool Auto(int n) override { return MF_.CheckBAuto_IP[static_cast<std::size_t>(n)]->isChecked(); }
   bool Slave(int n) override {
     const QCheckBox* box = MF_.CheckB_IP[static_cast<std::size_t>(n)];
@@ -38,7 +39,7 @@ void TimerConnectTimer(TMF& MF) {
 
 void BConnect_IPClick(TMF& MF, int n) {
   if (n < 0 || n >= station::kAnalyzerCount) return;
-  const std::string address = MF.Edit_IP[static_cast<std::size_t>(n)]->text().toStdString();
+  const std::string address = Text(MF.Edit_IP[static_cast<std::size_t>(n)]);
   station::ConnectAnalyzer(MF.Station.Link, MF.Cycle.Sockets(), n, address);
   SaveSettingsFile(MF);
 }

@@ -169,6 +169,16 @@ std::string CharLeft(std::string_view utf8, std::int64_t n) {
   return std::string(utf8.substr(0, ByteOffsetOfChar(utf8, n)));
 }
 
+std::string ShownText(std::string_view utf8, std::int64_t maxChars) {
+  // The byte after the last character shown; the text's end when it has
+  // no more characters than that (a search of at most maxChars characters).
+  const std::size_t end = ByteOffsetOfChar(utf8, std::max<std::int64_t>(maxChars, 0));
+  if (end >= utf8.size()) return std::string(utf8);
+  std::string shown(utf8.substr(0, end));
+  shown += "...";
+  return shown;
+}
+
 std::string CharRight(std::string_view utf8, std::int64_t n) {
   if (n <= 0) return {};
   const std::int64_t len = CharLength(utf8);

@@ -31,6 +31,19 @@ std::string CharLeft(std::string_view utf8, std::int64_t n);
 // n <= 0).
 std::string CharRight(std::string_view utf8, std::int64_t n);
 
+// The most characters of an operator's or a file's text that the window
+// lays out in one caption, title, label, edit or memo line: more than the
+// widest of them (a chart title across a wide screen) can show. The window's
+// toolkit lays a text out whole, and a chart title by trying it shorter and
+// shorter, so a text of a million characters would hold the window's thread
+// for seconds; what is shown is cut, the data never.
+inline constexpr std::int64_t kShownTextChars = 1024;
+
+// The text as the window shows it: whole when it has at most maxChars
+// characters, else its first maxChars characters followed by "...". Costs
+// the same whatever the text's length.
+std::string ShownText(std::string_view utf8, std::int64_t maxChars = kShownTextChars);
+
 // Characters first to last, 1-based and inclusive, as the fixed columns of
 // the result files are read: a field running past the end of the text is
 // cut short, one starting past the end is "".

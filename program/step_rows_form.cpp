@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "app/form_widgets.h"
 #include "app/main_form.h"
 #include "refresh/applier_form.h"
 
@@ -76,7 +77,7 @@ station::StepRowControls ReadStepRow(const ::StepRowWidgets& r) {
   const QLineEdit* edits[3] = {r.EditPrm1Stp, r.EditPrm2Stp, r.EditPrm3Stp};
   const QComboBox* units[3] = {r.ComboBPrm1Stp, r.ComboBPrm2Stp, r.ComboBPrm3Stp};
   for (std::size_t i = 0; i < 3; ++i) {
-    in.edit[i] = edits[i]->text().toStdString();
+    in.edit[i] = Text(edits[i]);
     ReadCombo(units[i], in.unit[i]);
   }
   in.du_checked = r.CheckBdUStp->isChecked();

@@ -306,8 +306,7 @@ AnalysisChartDress AnalysisChartAxesView(const AnalysisAxesInputs& in, FormView&
       fragments += *in.right == AnalysisParam::None ? std::string(".") : fragment(*in.right, '.');
     }
     const bool english = lang == platform::UiLanguage::English;
-    std::string title;
-    if (!in.objectName.empty()) title.append(english ? "Object: " : "Объект: ").append(in.objectName).append(". ");
+    std::string title = ChartObjectPrefix(in.objectName, lang);
     title.append(english ? "Analysis graphs" : "Графики анализа").append(fragments);
     dress.title = std::move(title);
     if (in.byCycle) dress.bottomTitle = std::string(english ? "Cycles" : "Циклы заряда-разряда");

@@ -17,7 +17,10 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 std::string ShortenPathForLabel(std::string_view path, int maxWidth, bool noFileText, const TextWidth& width) {
   if (path.empty()) return noFileText ? std::string(kNoFileChosen) : std::string();
-  if (width(path) <= maxWidth) return std::string(path);
+  // A path of more characters than any label shows is too wide without
+  // being measured (the measure lays the whole text out).
+  const bool measurable = platform::CharLength(path) <= platform::kShownTextChars;
+  if (measurable && width(path) <= maxWidth) return std::string(path);
 
   // The last separator after the first character. Separators are ASCII, so
   // a byte search finds them at character boundaries.
@@ -31,35 +34,56 @@ std::string ShortenPathForLabel(std::string_view path, int maxWidth, bool noFile
   const std::string_view name = sep == std::string_view::npos ? path : path.substr(sep + 1);
   const char separator = sep == std::string_view::npos ? '\\' : path[sep];
 
+  // The candidate, its file name (or the whole path) cut to what a label
+  // shows.
+  const std::string shownName = platform::CharLeft(name, platform::kShownTextChars);
+  const std::string shownPath = platform::CharLeft(path, platform::kShownTextChars);
+  bool cut = shownName.size() < name.size();
   std::string candidate;
   if (path.front() == '/') {
     // An absolute path with "/" folders: its root is "/"; a file directly
     // in the root keeps its path.
-    candidate =
-        sep == std::string_view::npos ? std::string(path) : "/ ..." + std::string(1, separator) + std::string(name);
+    if (sep == std::string_view::npos) {
+      candidate = shownPath;
+      cut = shownPath.size() < path.size();
+    } else {
+      candidate = "/ ..." + std::string(1, separator) + shownName;
+    }
   } else {
     // The character before the separator (the first one when there is
     // none): ":" for a file directly in a drive's root.
     const char before = sep == std::string_view::npos ? path.front() : path[sep - 1];
     if (before == ':') {
-      candidate = std::string(path);
+      candidate = shownPath;
+      cut = shownPath.size() < path.size();
     } else {
-      candidate = platform::CharLeft(path, 3) + " ..." + std::string(1, separator) + std::string(name);
+      candidate = platform::CharLeft(path, 3) + " ..." + std::string(1, separator) + shownName;
     }
   }
-  if (width(candidate) <= maxWidth) return candidate;
+  if (!cut && width(candidate) <= maxWidth) return candidate;
 
-  candidate += kEllipsis;
-  for (;;) {
-    const int w = width(candidate);
-    if (w <= maxWidth || w >= kGiveUpWidth) break;
-    const std::int64_t length = platform::CharLength(candidate);
-    // Nothing left before the dots to drop (a label narrower than "...").
-    if (length <= static_cast<std::int64_t>(kEllipsis.size())) break;
-    candidate = platform::CharLeft(candidate, length - 4);
-    candidate += kEllipsis;
+  // "..." after the candidate; shown as it is when that fits or measures
+  // 1000 pixels or more.
+  const int whole = width(candidate + std::string(kEllipsis));
+  if (whole <= maxWidth || whole >= kGiveUpWidth) return candidate + std::string(kEllipsis);
+  // Otherwise the longest beginning of it that fits with "..." after it
+  // (none: "..." alone). Widths grow with the characters, so the beginning
+  // is found by halving, in a few measures whatever the candidate's length;
+  // dropping one character at a time would find the same one.
+  const auto trimmed = [&candidate](std::int64_t n) {
+    return platform::CharLeft(candidate, n) + std::string(kEllipsis);
+  };
+  std::int64_t fits = 0;                                   // fits, or is the least there is
+  std::int64_t tooWide = platform::CharLength(candidate);  // too wide
+  while (tooWide - fits > 1) {
+    const std::int64_t mid = fits + (tooWide - fits) / 2;
+    if (width(trimmed(mid)) <= maxWidth) {
+      fits = mid;
+    } else {
+      tooWide = mid;
+    }
   }
-  return candidate;
+  return trimmed(fits);
 }
 
 void ResultFileLabelsView(std::string_view rawFileName, std::string_view clkFileName, const TextWidth& width,

@@ -33,10 +33,14 @@ inline constexpr int kTableFileLabelWidth = 266;  // LabelFlTblI, LabelFlTblP, L
 //   Windows path, "/" of an absolute path with "/" folders), " ...", the
 //   separator and the file name, unless the file lies directly in the root,
 //   when the candidate is the path itself;
-// - a candidate still too wide gets "..." and loses one character before it
-//   at a time until it fits. A candidate measuring 1000 pixels or more with
-//   "..." appended is shown as it is.
-// Both "\" and "/" separate folders.
+// - a candidate still too wide shows its longest beginning that fits with
+//   "..." after it (as if it lost one character before the "..." at a time).
+//   A candidate measuring 1000 pixels or more with "..." appended is shown
+//   as it is.
+// Both "\" and "/" separate folders. A path or file name of more than
+// platform::kShownTextChars characters counts as too wide and is cut to
+// that many before it is measured, so a pass costs the same whatever the
+// path's length.
 std::string ShortenPathForLabel(std::string_view path, int maxWidth, bool noFileText, const TextWidth& width);
 
 // The result file labels of a pass: Label_Ch1RAWFName shows RawFileName,

@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 
+#include "app/form_widgets.h"
 #include "app/main_form.h"
 #include "refresh/refresh_pass_form.h"
 #include "refresh/tables_page.h"
@@ -12,8 +13,8 @@ void RefreshTableMultipliers(RefreshPass& pass) {
   TMF& MF = pass.MF;
   std::array<station::TableMultiplierTexts, 3> texts;
   for (std::size_t i = 0; i < texts.size(); ++i) {
-    texts[i].value = MF.Tbl[i].EditMltVlTbl->text().toStdString();
-    texts[i].time = MF.Tbl[i].EditMltTmTbl->text().toStdString();
+    texts[i].value = Text(MF.Tbl[i].EditMltVlTbl);
+    texts[i].time = Text(MF.Tbl[i].EditMltTmTbl);
   }
   station::FormView view;
   station::TableMultipliersView(MF.Station.Tables, texts, view);

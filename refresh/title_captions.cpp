@@ -2,6 +2,7 @@
 
 #include "link/model_parameters.h"
 #include "link/protocol.h"
+#include "platform/text.h"
 
 namespace station {
 
@@ -39,7 +40,8 @@ std::optional<std::string> WindowTitle(platform::UiLanguage lang, std::uint8_t m
   if (!IsModelCode(masterModel)) return std::nullopt;
   if (masterLinked) {
     title += kLinkedAddressPrefix;
-    title += masterAddressText;
+    // The edit's text as it stands, cut only where no title could show it.
+    title += platform::ShownText(masterAddressText);
   }
   title += kTitleName(lang);
   title += kModelName(lang);

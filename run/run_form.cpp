@@ -143,7 +143,7 @@ bool MirrorLines(QPlainTextEdit* memo, const platform::LineList& lines, std::uin
     QString text;
     for (qlonglong i = shown; i < shown + part; ++i) {
       if (i > shown) text += QLatin1Char('\n');
-      text += QString::fromStdString(lines.Line(i));
+      text += ShownLine(lines.Line(i));
     }
     if (shown == 0) {
       memo->setPlainText(text);

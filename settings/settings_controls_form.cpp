@@ -5,8 +5,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QVariant>
-#include <algorithm>
 
 #include "app/form_widgets.h"
 #include "app/main_form.h"
@@ -43,25 +41,12 @@ QComboBox* SettingsControlsForm::List(const std::string& name) const { return qo
 
 std::string SettingsControlsForm::EditText(const std::string& name) const {
   const QLineEdit* edit = Edit(name);
-  return edit != nullptr ? edit->text().toStdString() : std::string();
+  return edit != nullptr ? Text(edit) : std::string();
 }
 
 void SettingsControlsForm::SetEditText(const std::string& name, const std::string& text) {
-  // Edits have no change handler of the system's own. The typing limit binds
-  // the keyboard only: a text placed by code is kept whole (the limit is
-  // widened to it), and the limit comes back with the next text placed that
-  // fits it.
-  QLineEdit* edit = Edit(name);
-  if (edit == nullptr) return;
-  static constexpr const char* kTypingLimit = "stationTypingLimit";
-  const QString value = QString::fromStdString(text);
-  QVariant limit = edit->property(kTypingLimit);
-  if (!limit.isValid()) {
-    limit = edit->maxLength();
-    edit->setProperty(kTypingLimit, limit);
-  }
-  edit->setMaxLength(std::max(limit.toInt(), static_cast<int>(value.size())));
-  edit->setText(value);
+  // Edits have no change handler of the system's own.
+  if (QLineEdit* edit = Edit(name)) PlaceEditText(edit, QString::fromStdString(text));
 }
 
 bool SettingsControlsForm::Checked(const std::string& name) const {

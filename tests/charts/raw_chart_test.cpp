@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "charts/point_reduction.h"
+#include "platform/text.h"
 #include "result_lines.h"
 
 namespace {
@@ -138,6 +139,19 @@ TEST(RawChartAxes, TitlesInBothLanguagesWithAndWithoutObject) {
     EXPECT_EQ(a.left.title, c.left) << c.pair;
     EXPECT_EQ(a.right.title, c.right) << c.pair;
   }
+}
+
+// The chart component lays a title out by trying it shorter and shorter: a
+// name longer than any title shows is cut in the title, and only there.
+TEST(RawChartAxes, AVeryLongObjectNameIsCutInTheTitle) {
+  const std::string name = std::string(999999, 'x') + "y";
+  const std::string shown = std::string(static_cast<std::size_t>(platform::kShownTextChars), 'x') + "...";
+  EXPECT_EQ(SetupRawChartAxes(*RawPairViewOf(0), Ranges(), platform::UiLanguage::English, name).title,
+            "Object: " + shown + ". Graphs U(t), I(t).");
+  EXPECT_EQ(ChartObjectPrefix(name, platform::UiLanguage::Russian), "Объект: " + shown + ". ");
+  // A name as long as a title shows stays whole.
+  const std::string fits(static_cast<std::size_t>(platform::kShownTextChars), 'z');
+  EXPECT_EQ(ChartObjectPrefix(fits, platform::UiLanguage::English), "Object: " + fits + ". ");
 }
 
 TEST(RawChartAxes, RangesAndLabelStepsFromTheScaleRows) {

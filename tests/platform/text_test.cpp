@@ -54,6 +54,20 @@ TEST(CharHelpers, CountCharactersNotBytes) {
   EXPECT_EQ(CharRight("ёж", -1), "");
 }
 
+TEST(ShownText, CutsAfterTheLastCharacterShownAndMarksTheCut) {
+  EXPECT_EQ(ShownText("", 3), "");
+  EXPECT_EQ(ShownText("Ячейка", 6), "Ячейка");    // exactly as many: whole
+  EXPECT_EQ(ShownText("Ячейка", 5), "Ячейк...");  // cut between letters
+  EXPECT_EQ(ShownText("№7 cell", 2), "№7...");
+  EXPECT_EQ(ShownText("abc", 0), "...");
+  // The window's own limit: a million characters shows the first 1024.
+  const std::string million(1000000, 'x');
+  const std::string shown = ShownText(million);
+  EXPECT_EQ(shown, std::string(static_cast<std::size_t>(kShownTextChars), 'x') + "...");
+  EXPECT_EQ(ShownText(std::string(static_cast<std::size_t>(kShownTextChars), 'x')).size(),
+            static_cast<std::size_t>(kShownTextChars));
+}
+
 TEST(CharHelpers, ColumnsAreOneBasedAndCutShort) {
   const std::string line = "Цикл 12345";
   EXPECT_EQ(CharColumns(line, 1, 4), "Цикл");

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "platform/text.h"
 #include "run/formatting.h"
 #include "run/result_files.h"
 
@@ -270,6 +271,15 @@ TEST(AnalysisChartAxes, TitlesCarryTheFragmentsOfBothSides) {
     EXPECT_EQ(dress.bottomTitle, c.byCycle ? (english ? "Cycles" : "Циклы заряда-разряда")
                                            : (english ? "Ta, \u00B0C" : "Ta, \u00B0\u0421"));
   }
+}
+
+TEST(AnalysisChartAxes, AVeryLongObjectNameIsCutInTheTitle) {
+  AnalysisAxesInputs in = Axes(AnalysisParam::Q, AnalysisParam::None, true);
+  in.objectName = std::string(1000000, 'x');
+  in.language = UiLanguage::English;
+  FormView view;
+  EXPECT_EQ(AnalysisChartAxesView(in, view).title,
+            "Object: " + platform::ShownText(in.objectName) + ". Analysis graphs Q(N),.");
 }
 
 TEST(AnalysisChartAxes, RangesLabelsAndTitlesOfEachSide) {

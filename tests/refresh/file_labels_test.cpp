@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
 #include "platform/text.h"
 
 namespace station {
@@ -56,6 +60,43 @@ TEST(ShortenPathForLabel, FitsPathsIntoTheLabel) {
     EXPECT_EQ(platform::Utf8ToCp1251(shown).find('?'), std::string::npos) << shown;
   }
   EXPECT_EQ(ShortenPathForLabel("", 266, false, SevenPixelsPerCharacter), "");
+}
+
+// A path of any length costs a label a few measures of texts no longer than
+// a label shows: the measure lays its text out, so this bounds a pass.
+TEST(ShortenPathForLabel, VeryLongPathsAreMeasuredOnlyAsFarAsALabelShows) {
+  const std::string folders = "C:\\" + std::string(500000, 'f') + "\\";
+  const std::string longName(1000000, 'n');
+  const struct {
+    std::string path;
+    int width;
+    std::string shown;
+  } cases[] = {
+      // Long folders, a short name: the folders go unmeasured.
+      {folders + "cell.txt", 266, "C:\\ ...\\cell.txt"},
+      // A long name: its beginning, wider than 1000 pixels, as it is.
+      {"C:\\Results\\" + longName, 266,
+       "C:\\ ...\\" + std::string(static_cast<std::size_t>(platform::kShownTextChars), 'n') + "..."},
+      // A long name in a drive's root, and a path without any folder.
+      {"C:\\" + longName, 623, "C:\\" + std::string(static_cast<std::size_t>(platform::kShownTextChars) - 3, 'n') + "..."},
+      {longName, 571, "nnn ...\\" + std::string(static_cast<std::size_t>(platform::kShownTextChars), 'n') + "..."},
+      // A name trimmed to fit the label: its longest beginning that fits
+      // (89 characters, 623 pixels, with "..."), as dropping one character
+      // at a time finds it.
+      {"C:\\R\\" + longName.substr(0, 120), 623, "C:\\ ...\\" + std::string(78, 'n') + "..."},
+  };
+  for (const auto& c : cases) {
+    int measures = 0;
+    std::int64_t longest = 0;
+    const TextWidth counted = [&](std::string_view text) {
+      ++measures;
+      longest = std::max(longest, platform::CharLength(text));
+      return SevenPixelsPerCharacter(text);
+    };
+    EXPECT_EQ(ShortenPathForLabel(c.path, c.width, true, counted), c.shown) << c.path.substr(0, 20);
+    EXPECT_LE(longest, platform::kShownTextChars + 16) << c.path.substr(0, 20);  // root, " ...\\", "..."
+    EXPECT_LE(measures, 16) << c.path.substr(0, 20);
+  }
 }
 
 TEST(ResultFileLabels, RawAndClkLabelsHaveTheirOwnWidths) {

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "link/model_parameters.h"
+#include "platform/text.h"
 
 namespace station {
 namespace {
@@ -47,6 +50,12 @@ TEST(WindowTitle, FollowsModelLinkAddressAndLanguage) {
     EXPECT_EQ(WindowTitle(c.lang, c.model, c.linked, c.address, TitleSuffix(c.parallel)), c.title)
         << int(c.model) << " linked " << c.linked;
   }
+}
+
+TEST(WindowTitle, AVeryLongAddressIsCutInTheTitle) {
+  const std::string address(1000000, '7');
+  EXPECT_EQ(WindowTitle(platform::UiLanguage::English, KvrM1, true, address, "x2"),
+            "Qel IP" + platform::ShownText(address) + " BATTERY ANALYZER KVR-M1x2");
 }
 
 TEST(WindowTitle, RussianModelNameIsCyrillic) {
