@@ -134,8 +134,8 @@ void TMF::BuildChartsPage() {
   }
   // The viewer reading a file: a caption and a busy bar, hidden until a
   // read takes more than a moment.
-  LabelRawViewRd = Label(rv, QStringLiteral("LabelRawViewRd"), QStringLiteral("Reading:"), 192, 21);
-  ProgressBarRawViewRd = Progress(rv, QStringLiteral("ProgressBarRawViewRd"), 240, 21, 51, 12, 0);
+  LabelRawViewRd = RightLabel(rv, QStringLiteral("LabelRawViewRd"), QStringLiteral("Reading:"), 238, 21);
+  ProgressBarRawViewRd = Progress(rv, QStringLiteral("ProgressBarRawViewRd"), 242, 22, 49, 12, 0);
   LabelRawViewRd->hide();
   ProgressBarRawViewRd->hide();
   GroupB_ChrtRwSt->hide();
