@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 #include "platform/files.h"
@@ -57,15 +58,34 @@ std::vector<std::string> SplitLines(std::string_view text) {
 }
 
 bool LineList::LoadFile(const std::string& path) {
-  std::string bytes;
-  if (!ReadWholeFile(path, bytes)) return false;
   // CR and LF are the same single bytes in Windows-1251 and in UTF-8, and no
   // other character's encoding holds them: the bytes are split into lines
-  // first, and only the lines with letters beyond ASCII are decoded.
-  std::vector<std::string> lines = SplitLines(bytes);
-  for (std::string& line : lines) {
-    if (!AllAscii(line)) line = Cp1251ToUtf8(line);
-  }
+  // first, and only the lines with letters beyond ASCII are decoded. The
+  // file is read a part at a time and its whole lines split as they come;
+  // `rest` holds the bytes after the last line end seen (a CR at the end
+  // of a part waits for the next, which may begin with its LF).
+  std::vector<std::string> lines;
+  std::string rest;
+  const auto split = [&lines](std::string_view text) {
+    const std::size_t first = lines.size();
+    std::vector<std::string> more = SplitLines(text);
+    lines.insert(lines.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    for (std::size_t k = first; k < lines.size(); ++k) {
+      if (!AllAscii(lines[k])) lines[k] = Cp1251ToUtf8(lines[k]);
+    }
+  };
+  const bool read = ReadFileInParts(path, kLoadPartBytes, [&](std::string_view part) {
+    rest.append(part);
+    std::size_t cut = rest.find_last_of('\n');
+    cut = cut == std::string::npos ? 0 : cut + 1;
+    const std::size_t cr = rest.find_last_of('\r');
+    if (cr != std::string::npos && cr >= cut && cr + 1 < rest.size()) cut = cr + 1;
+    if (cut == 0) return;
+    split(std::string_view(rest).substr(0, cut));
+    rest.erase(0, cut);
+  });
+  if (!read) return false;
+  split(rest);
   lines_ = std::move(lines);
   return true;
 }
