@@ -464,9 +464,7 @@ void StepRawView(TMF& MF, std::int32_t step) {
     }
     auto read = std::make_shared<station::RawPageRead>();
     job.readsFiles = true;
-    job.read = [read, from = *from](station::IResultFileReader& files) {
-      *read = station::ReadRawViewPage(files, from, station::PreviousCycleReading::Alongside);
-    };
+    job.read = [read, from = *from](station::IResultFileReader& files) { *read = station::ReadRawViewPage(files, from); };
     job.commit = [read](station::ResultViewer& v) { return station::CommitRawViewPage(v, *read); };
     return job;
   });
@@ -503,9 +501,7 @@ void OpenRawResults(TMF& MF, const FileDialogRunner& runDialog) {
     read->chosen = chosen;
     ViewerJob job;
     job.readsFiles = NamesAFile(chosen);
-    job.read = [read, chosen](station::IResultFileReader& files) {
-      *read = station::ReadRawResultFile(files, chosen, station::PreviousCycleReading::Alongside);
-    };
+    job.read = [read, chosen](station::IResultFileReader& files) { *read = station::ReadRawResultFile(files, chosen); };
     job.commit = [read, &MF](station::ResultViewer& v) {
       station::ViewerOutcome out = station::CommitRawResultFile(v, *read);
       // A file shown is drawn as soon as it is read, not at the next

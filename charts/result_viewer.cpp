@@ -1,8 +1,6 @@
 #include "charts/result_viewer.h"
 
 #include <algorithm>
-#include <future>
-#include <system_error>
 #include <limits>
 #include <utility>
 
@@ -234,56 +232,16 @@ PreviousCycleRead ReadPreviousRawCycle(IResultFileReader& files, std::string_vie
   return read;
 }
 
-namespace {
-
-// The file of the cycle before a guessed one, read on a thread of its own
-// from the moment it is made (Alongside) or not at all (After).
-class PreviousCycleAhead {
- public:
-  PreviousCycleAhead(IResultFileReader& files, PreviousCycleReading how, std::string base,
-                     std::optional<std::int32_t> cycle)
-      : base_(std::move(base)), cycle_(cycle.value_or(-1)) {
-    if (how != PreviousCycleReading::Alongside || cycle_ <= 0) return;
-    try {
-      read_ = std::async(std::launch::async, [&files, base = base_, c = cycle_] {
-        return ReadPreviousRawCycle(files, base, c);
-      });
-    } catch (const std::system_error&) {
-      // No thread to be had: the file is read after the other.
-    }
-  }
-  // The previous cycle of `cycle` of the run `base` belongs to: the one
-  // read ahead when it was guessed right, else read now.
-  PreviousCycleRead Take(IResultFileReader& files, std::string_view base, std::int32_t cycle) {
-    if (read_.valid() && cycle == cycle_ &&
-        RunCycleFileName(base, std::int64_t{cycle} - 1) == RunCycleFileName(base_, std::int64_t{cycle} - 1)) {
-      return read_.get();
-    }
-    return ReadPreviousRawCycle(files, base, cycle);
-  }
-
- private:
-  std::string base_;
-  std::int32_t cycle_;
-  // Waited for when it goes, used or not.
-  std::future<PreviousCycleRead> read_;
-};
-
-}  // namespace
-
-RawOpenRead ReadRawResultFile(IResultFileReader& files, const std::optional<std::string>& chosen,
-                              PreviousCycleReading previous) {
+RawOpenRead ReadRawResultFile(IResultFileReader& files, const std::optional<std::string>& chosen) {
   RawOpenRead read;
   read.chosen = chosen;
   if (!chosen || chosen->empty()) return read;
-  const std::optional<std::int64_t> named = CycleOfFileName(*chosen);
-  PreviousCycleAhead ahead(files, previous, *chosen, named ? std::optional<std::int32_t>(*named) : std::nullopt);
   read.loaded = files.LoadLines(*chosen, read.lines);
   if (!read.loaded) return read;
   read.cycle = DetectRawMemoCycle(read.lines.Lines());
   if (read.cycle == -1) return read;
   read.objectName = ResultFileObjectName(read.lines.Lines());
-  read.previous = ahead.Take(files, *chosen, read.cycle);
+  read.previous = ReadPreviousRawCycle(files, *chosen, read.cycle);
   return read;
 }
 
@@ -331,16 +289,12 @@ std::optional<RawPageStart> RawViewPageStart(const ResultViewer& v, std::int32_t
   return RawPageStart{viewer.ViewedRawFile, viewer.ViewedRawCycle, v.run.RawMemoCycle, step};
 }
 
-RawPageRead ReadRawViewPage(IResultFileReader& files, const RawPageStart& from, PreviousCycleReading previous) {
+RawPageRead ReadRawViewPage(IResultFileReader& files, const RawPageStart& from) {
   RawPageRead read;
   read.from = from;
   const std::string& base = from.viewedFile;
   const std::int32_t step = from.step;
   const std::int64_t target = std::max<std::int64_t>(std::int64_t{from.viewedCycle} + step, 0);
-  // Most pages show the cycle they aim at.
-  PreviousCycleAhead ahead(files, previous, base,
-                           target <= kLargestCycle ? std::optional<std::int32_t>(static_cast<std::int32_t>(target))
-                                                   : std::nullopt);
 
   // Tries cycle k: true when the search ends there (found, or read and
   // found corrupted).
@@ -359,7 +313,7 @@ RawPageRead ReadRawViewPage(IResultFileReader& files, const RawPageStart& from, 
     shown.path = path;
     shown.cycle = cycle;
     shown.lines = std::move(lines);
-    shown.previous = ahead.Take(files, path, cycle);
+    shown.previous = ReadPreviousRawCycle(files, path, cycle);
     return true;
   };
   if (tryCycle(target)) return read;

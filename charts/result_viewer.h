@@ -142,13 +142,6 @@ struct PreviousCycleRead {
 // Reads the file of the cycle before `cycle` of the run `base` belongs to.
 PreviousCycleRead ReadPreviousRawCycle(IResultFileReader& files, std::string_view base, std::int32_t cycle);
 
-// When a read of a cycle file reads the file of the cycle before it: after
-// it (one file at a time), or alongside it, on a thread of its own from
-// the start, the cycle guessed from the name of the file chosen or paged
-// to (a guess proved wrong is read again after it). Alongside, the reader's
-// LoadLines is called from two threads at once.
-enum class PreviousCycleReading { After, Alongside };
-
 // A RAW file read for the open dialog's choice.
 struct RawOpenRead {
   std::optional<std::string> chosen;
@@ -159,8 +152,7 @@ struct RawOpenRead {
   PreviousCycleRead previous;
 };
 // Nothing is read for Cancel or an empty name.
-RawOpenRead ReadRawResultFile(IResultFileReader& files, const std::optional<std::string>& chosen,
-                              PreviousCycleReading previous = PreviousCycleReading::After);
+RawOpenRead ReadRawResultFile(IResultFileReader& files, const std::optional<std::string>& chosen);
 // OpenRawResultFile with the file already read.
 ViewerOutcome CommitRawResultFile(ResultViewer& v, RawOpenRead& read);
 
@@ -192,8 +184,7 @@ struct RawPageRead {
   std::optional<RawCycleRead> shown;
   std::optional<platform::Bilingual> message;
 };
-RawPageRead ReadRawViewPage(IResultFileReader& files, const RawPageStart& from,
-                            PreviousCycleReading previous = PreviousCycleReading::After);
+RawPageRead ReadRawViewPage(IResultFileReader& files, const RawPageStart& from);
 // StepRawViewCycle with the files already read. A page read from a viewer
 // that has moved since (another operation, a result file chosen) changes
 // nothing.

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -586,97 +585,6 @@ TEST_F(ResultViewerTest, AReadTakenInAfterTheViewerMovedOnChangesNothing) {
   }
   ExpectShown(1, 0);
   EXPECT_TRUE(run.Memo_Ch1ClkRz.Empty());
-}
-
-// A reader of the memory folder that two threads may call at once.
-class LockedFiles final : public IResultFileReader {
- public:
-  explicit LockedFiles(MemoryFiles& files) : files_(files) {}
-  bool LoadLines(const std::string& path, platform::LineList& lines) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return files_.LoadLines(path, lines);
-  }
-  bool ListFolder(const std::string& folder, std::vector<std::string>& names) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return files_.ListFolder(folder, names);
-  }
-
- private:
-  MemoryFiles& files_;
-  std::mutex mutex_;
-};
-
-// What the viewer and its memos show.
-struct Shown {
-  Lines memo0, memo1;
-  std::int32_t memoCycle = -1, previousCycle = -1;
-  ResultViewerState viewer;
-  std::string object;
-  std::string message;
-  friend bool operator==(const Shown&, const Shown&) = default;
-};
-
-TEST(ResultViewerReads, ThePreviousCycleReadAlongsideGivesWhatItGivesReadAfter) {
-  std::map<std::string, Lines> run;
-  for (int c : {0, 1, 3, 4, 5, 6, 9}) run[Cell(c)] = RawFile(c);
-  run[Cell(9)].push_back(chart_test::RawLine(2, {}));  // corrupted
-  std::map<std::string, Lines> renamed = run;
-  renamed[Cell(5)] = RawFile(7);  // the name says 5, the lines 7
-  renamed[Cell(7)] = RawFile(7);
-  std::map<std::string, Lines> noPrevious = run;
-  noPrevious.erase(Cell(4));
-  std::map<std::string, Lines> badPrevious = run;
-  badPrevious[Cell(4)].push_back(chart_test::RawLine(8, {}));
-  std::map<std::string, Lines> unnamed = run;
-  unnamed["/results/notes.txt"] = RawFile(5);
-  struct Case {
-    const char* what;
-    const std::map<std::string, Lines>* files;
-    std::optional<int> viewing;  // the cycle viewed before, for a page
-    std::string open;            // the file opened, or
-    std::int32_t step = 0;       // the page
-  };
-  const std::vector<Case> cases = {
-      {"open with the previous cycle", &run, std::nullopt, Cell(5)},
-      {"open cycle 0", &run, std::nullopt, Cell(0)},
-      {"open without the previous file", &noPrevious, std::nullopt, Cell(5)},
-      {"open with a corrupted previous file", &badPrevious, std::nullopt, Cell(5)},
-      {"open a file named after another cycle", &renamed, std::nullopt, Cell(5)},
-      {"open a file named after no cycle", &unnamed, std::nullopt, "/results/notes.txt"},
-      {"open a corrupted file", &run, std::nullopt, Cell(9)},
-      {"open a missing file", &run, std::nullopt, Cell(2)},
-      {"page to the cycle aimed at", &run, 5, "", 1},
-      {"page back", &run, 5, "", -1},
-      {"page over a missing cycle", &run, 3, "", -1},
-      {"page onward to nothing and back", &run, 6, "", 1000},
-      {"page onto a corrupted file", &run, 6, "", 3},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::vector<Shown> shown;
-    for (const PreviousCycleReading how : {PreviousCycleReading::After, PreviousCycleReading::Alongside}) {
-      MemoryFiles memory;
-      memory.files = *c.files;
-      LockedFiles files(memory);
-      RunState state;
-      ChartState charts;
-      ResultViewer v{state, charts, files};
-      if (c.viewing) {
-        ASSERT_EQ(OpenRawResultFile(v, Cell(*c.viewing)).message, std::nullopt);
-      }
-      ViewerOutcome out;
-      if (c.step == 0) {
-        RawOpenRead read = ReadRawResultFile(files, c.open, how);
-        out = CommitRawResultFile(v, read);
-      } else {
-        RawPageRead read = ReadRawViewPage(files, *RawViewPageStart(v, c.step), how);
-        out = CommitRawViewPage(v, read);
-      }
-      shown.push_back({state.MemoRwRz0.Lines(), state.MemoRwRz1.Lines(), state.RawMemoCycle, state.PrevRawMemoCycle,
-                       charts.Viewer, charts.RawChartObjectName, std::string(English(out.message))});
-    }
-    EXPECT_EQ(shown[0], shown[1]);
-  }
 }
 
 // ---- A recorded run on disk ---------------------------------------------------------------------
