@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 #include <utility>
 
 #include "platform/files.h"
@@ -29,10 +28,8 @@ bool AllAscii(std::string_view text) {
   return true;
 }
 
-}  // namespace
-
-std::vector<std::string> SplitLines(std::string_view text) {
-  std::vector<std::string> lines;
+// Adds the lines of the text to `lines`, split as SplitLines does.
+void AppendLines(std::string_view text, std::vector<std::string>& lines) {
   const char* p = text.data();
   const char* const end = p + text.size();
   // The next LF at or after p (end when there is none), looked for again
@@ -54,6 +51,13 @@ std::vector<std::string> SplitLines(std::string_view text) {
       p = lf == end ? end : lf + 1;
     }
   }
+}
+
+}  // namespace
+
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  AppendLines(text, lines);
   return lines;
 }
 
@@ -68,18 +72,19 @@ bool LineList::LoadFile(const std::string& path) {
   std::string rest;
   const auto split = [&lines](std::string_view text) {
     const std::size_t first = lines.size();
-    std::vector<std::string> more = SplitLines(text);
-    lines.insert(lines.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    AppendLines(text, lines);
     for (std::size_t k = first; k < lines.size(); ++k) {
       if (!AllAscii(lines[k])) lines[k] = Cp1251ToUtf8(lines[k]);
     }
   };
   const bool read = ReadFileInParts(path, kLoadPartBytes, [&](std::string_view part) {
     rest.append(part);
-    std::size_t cut = rest.find_last_of('\n');
+    std::size_t cut = rest.rfind('\n');
     cut = cut == std::string::npos ? 0 : cut + 1;
-    const std::size_t cr = rest.find_last_of('\r');
-    if (cr != std::string::npos && cr >= cut && cr + 1 < rest.size()) cut = cr + 1;
+    // A lone CR after the last LF ends a line too, unless it is the last
+    // byte so far.
+    const std::size_t cr = std::string_view(rest).substr(cut).rfind('\r');
+    if (cr != std::string::npos && cut + cr + 1 < rest.size()) cut += cr + 1;
     if (cut == 0) return;
     split(std::string_view(rest).substr(0, cut));
     rest.erase(0, cut);
