@@ -43,6 +43,7 @@
 #include "app/main_form.h"
 #include "charts/charts_form.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "platform/text_files.h"
 #include "result_lines.h"
 #include "run/result_files.h"
@@ -66,18 +67,27 @@ void Fail(benchmark::State& state, const char* what) {
   state.SkipWithError(what);
 }
 
-// A cycle file of a run as the recorder writes it: header (its object
-// "cell <cycle>"), heading, then `lines` result lines in steps of 20,000
-// lines.
-void WriteCycleFile(const std::string& path, int cycle, int lines) {
-  std::vector<std::string> text = chart_test::RawMemo(cycle, {});
-  text[1] = "Object: cell " + std::to_string(cycle);
-  text.reserve(text.size() + static_cast<std::size_t>(lines));
+// The result lines of a cycle as the recorder writes them, `lines` of
+// them in steps of 20,000 lines; their cycle column is set by each file.
+std::vector<std::string> CycleLines(int lines) {
+  std::vector<std::string> text;
+  text.reserve(static_cast<std::size_t>(lines));
   for (int k = 0; k < lines; ++k) {
     const double t = 0.1 * (k % 20000);
     text.push_back(chart_test::RawLine(
-        cycle, {t, 3.0 + 0.3 * std::sin(k * 1e-4), -1.5, 25.3, 0.012, -1e-4 * (k % 20000), -3e-4 * (k % 20000)}));
+        0, {t, 3.0 + 0.3 * std::sin(k * 1e-4), -1.5, 25.3, 0.012, -1e-4 * (k % 20000), -3e-4 * (k % 20000)}));
   }
+  return text;
+}
+
+// A cycle file of a run: header (its object "cell <cycle>"), heading, then
+// the lines with their cycle column set to the cycle.
+void WriteCycleFile(const std::string& path, int cycle, const std::vector<std::string>& lines) {
+  std::vector<std::string> text = chart_test::RawMemo(cycle, {});
+  text[1] = "Object: cell " + std::to_string(cycle);
+  const std::string column = platform::PadLeft(std::to_string(cycle), 8);
+  text.reserve(text.size() + lines.size());
+  for (const std::string& line : lines) text.push_back(column + line.substr(8));
   platform::ReplaceFileWhole(path, platform::LinesToFileBytes(text));
 }
 
@@ -85,7 +95,8 @@ void WriteCycleFile(const std::string& path, int cycle, int lines) {
 class RunFiles {
  public:
   RunFiles() : folder_("viewer-bench"), base_(folder_.path() + "/cell") {
-    for (int cycle = 3; cycle <= 5; ++cycle) WriteCycleFile(File(cycle), cycle, kCycleLines);
+    const std::vector<std::string> lines = CycleLines(kCycleLines);
+    for (int cycle = 3; cycle <= 5; ++cycle) WriteCycleFile(File(cycle), cycle, lines);
   }
   std::string File(int cycle) const { return station::CycleFileName(base_, cycle); }
 
