@@ -2,7 +2,7 @@
 
 namespace station {
 bool ReloadResultMemo(ResultMemo memo, const std::string& path, platform::LineList& lines,
-                      const std::string& uiLanguage, platform::IMessages& messages) {
+                      platform::UiLanguage uiLanguage, platform::IMessages& messages) {
   if (!path.empty() && lines.LoadFile(path)) return true;
   lines.Clear();
   if (memo == ResultMemo::Raw) {
@@ -15,7 +15,7 @@ bool ReloadResultMemo(ResultMemo memo, const std::string& path, platform::LineLi
   return false;
 }
 
-bool MayCloseMainWindow(const CloseQueryInputs& data, const std::string& uiLanguage,
+bool MayCloseMainWindow(const CloseQueryInputs& data, platform::UiLanguage uiLanguage,
                         platform::IMessages& messages) {
   // Table work: the group runs (above idle, below the calibration codes) a
   // program whose set values come from the PC.

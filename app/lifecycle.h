@@ -15,10 +15,11 @@ namespace station {
 enum class ResultMemo { Raw, Clk };
 
 // Loads a result memo's lines from the file of that name. When the load fails
-// for any reason the lines stay empty and one message is shown, in each
-// language whose name the selector text matches. True when loaded.
+// for any reason the lines stay empty and one message is shown, in the
+// interface language (none for platform::UiLanguage::None). True when
+// loaded.
 bool ReloadResultMemo(ResultMemo memo, const std::string& path, platform::LineList& lines,
-                      const std::string& uiLanguage, platform::IMessages& messages);
+                      platform::UiLanguage uiLanguage, platform::IMessages& messages);
 
 // The close query: asks, in the interface language, whether to keep the
 // program running while the analyzers depend on the PC (table work on a
@@ -31,7 +32,7 @@ struct CloseQueryInputs {
   std::uint8_t ProgramUsesTables = 0;
   std::uint8_t ParallelRunActive = 0;
 };
-bool MayCloseMainWindow(const CloseQueryInputs& data, const std::string& uiLanguage,
+bool MayCloseMainWindow(const CloseQueryInputs& data, platform::UiLanguage uiLanguage,
                         platform::IMessages& messages);
 
 // The first step of the close: when the operator asked for it, the window's

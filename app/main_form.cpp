@@ -45,7 +45,9 @@ TMF::TMF(const Options& options, QWidget* parent) : QWidget(WithStationLook(pare
 
 TMF::~TMF() = default;
 
-std::string TMF::UiLanguage() const { return ComboBLang->currentText().toStdString(); }
+platform::UiLanguage TMF::UiLanguage() const {
+  return platform::UiLanguageFromSelector(ComboBLang->currentText().toStdString());
+}
 
 // ---- Start-up ---------------------------------------------------------------
 
@@ -65,8 +67,7 @@ void TMF::StartUp() {
   BoundRestoredPlacement();
   station::ResumeResultRecording(Station.Run);
   // 5. The object name goes into the titles of both charts.
-  Station.Charts.RawChartObjectName = Edit_ObjName->text().toStdString();
-  Station.Charts.AnalysisObjectName = Edit_ObjName->text().toStdString();
+  station::SetChartObjectNames(Station.Charts, Edit_ObjName->text().toStdString());
   // 6, 7. The result memos of the last run come back from their files.
   RestoreResultMemos();
   // 8. No log block has been seen in this run.
@@ -205,7 +206,7 @@ bool TMF::FormCloseQuery() {
 
 void TMF::FormClose() {
   station::KeepWindowPosition(Station.MainWindow, CheckBoxSvMFPstn->isChecked(), FormTop(), FormLeft());
-  CommitAndCloseResultFiles(*this);
+  CloseResultFilesOnFormClose(*this);
   SaveSettingsFile(*this);
 }
 

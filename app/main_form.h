@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "app/message_service.h"  // kApplicationTitle
+#include "platform/language.h"
 #include "station/station.h"
 #include "station/station_cycle.h"
 
@@ -144,9 +145,9 @@ class TMF : public QWidget {
   // The message and question boxes (caption: the application title).
   platform::IMessages& Messages() { return *messages_; }
 
-  // The interface language: the text of ComboBLang, "English" or "Русский"
-  // (or neither while the list has no selection), as UTF-8.
-  std::string UiLanguage() const;
+  // The interface language ComboBLang selects ("English" or "Русский"; None
+  // while the list has no selection).
+  platform::UiLanguage UiLanguage() const;
 
   // The window's outer size and position (frame included), as the settings
   // file stores them. Setting the height or width lays the window out at

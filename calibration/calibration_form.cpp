@@ -13,14 +13,14 @@
 #include "calibration/calibration.h"
 #include "link/link_form.h"
 #include "platform/language.h"
-#include "refresh/form_applier.h"
+#include "refresh/applier_form.h"
 #include "station/config_commands.h"
 
 namespace {
 
 
 station::CalibrationInputs InputsOf(TMF& MF) {
-  return station::CalibrationInputsFromLink(MF.Station.Link, platform::UiLanguageFromSelector(MF.UiLanguage()));
+  return station::CalibrationInputsFromLink(MF.Station.Link, MF.UiLanguage());
 }
 
 // What a handler does after the procedure's own handler: the command goes

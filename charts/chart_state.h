@@ -103,4 +103,12 @@ struct ChartState {
   friend bool operator==(const ChartState&, const ChartState&) = default;
 };
 
+// Both charts' object names at once: the Object's name at start-up and at
+// Start, "" when a test ends after activity. (The result viewer names each
+// chart on its own, from the file it opens.)
+inline void SetChartObjectNames(ChartState& charts, const std::string& name) {
+  charts.RawChartObjectName = name;
+  charts.AnalysisObjectName = name;
+}
+
 }  // namespace station

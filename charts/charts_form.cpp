@@ -49,7 +49,7 @@ constexpr std::size_t kReadPartLines = 4096;
 // The timer that goes on reading a long cycle once the event loop has run.
 QTimer& RawRedrawTimer(TMF& MF) { return FollowUpTimer(MF, "RawRedrawTimer", [&MF] { RedrawRawChart(MF); }); }
 
-platform::UiLanguage LanguageOf(const TMF& MF) { return platform::UiLanguageFromSelector(MF.UiLanguage()); }
+platform::UiLanguage LanguageOf(const TMF& MF) { return MF.UiLanguage(); }
 
 station::RawChartInputs RawChartInputsOf(TMF& MF) {
   const station::RunState& run = MF.Station.Run;

@@ -15,7 +15,7 @@ bool ValidIndex(int n) { return n >= 0 && n < kAnalyzerCount; }
 // "02" .. "20": the row number of analyzer n.
 std::string RowNumber(int n) { return platform::PadLeftZeros(std::to_string(n + 1), 2); }
 
-void Attempt(LinkState& link, IAnalyzerSockets& sockets, ILinkRows& rows, int n, const std::string& uiLanguage,
+void Attempt(LinkState& link, IAnalyzerSockets& sockets, ILinkRows& rows, int n, platform::UiLanguage uiLanguage,
              platform::IMessages& messages) {
   if (link.ReconnectAttempts[n] <= kReconnectLimit) {
     ++link.ReconnectAttempts[n];
@@ -54,7 +54,7 @@ void ConnectAnalyzer(LinkState& link, IAnalyzerSockets& sockets, int n, const st
 }
 
 bool DisconnectAnalyzer(LinkState& link, IAnalyzerSockets& sockets, int n, bool programUsesTables,
-                        const std::string& uiLanguage, platform::IMessages& messages) {
+                        platform::UiLanguage uiLanguage, platform::IMessages& messages) {
   if (!ValidIndex(n)) return false;
   if (RunsOnPcTables(link.AnalyzerLinked[n] == 1, link.AnalyzerMode[n], programUsesTables)) {
     // The question box runs the message loop: the link cycle goes on while it
@@ -84,7 +84,7 @@ void ParallelBoxChanged(LinkState& link, IAnalyzerSockets& sockets, bool ticked)
   for (int n = 1; n < kAnalyzerCount; ++n) ResetAnalyzerLink(link, sockets, n, false);
 }
 
-std::string GiveUpMessage(int n, std::int32_t parallelCount, const std::string& uiLanguage) {
+std::string GiveUpMessage(int n, std::int32_t parallelCount, platform::UiLanguage uiLanguage) {
   std::optional<std::string> text;
   if (n == 0 && parallelCount > 1) {
     text = platform::InLanguage(uiLanguage, "  It was not possible to establish communication with the master Analyzer!",
@@ -100,7 +100,7 @@ std::string GiveUpMessage(int n, std::int32_t parallelCount, const std::string& 
   return text.value_or("");
 }
 
-void ReconnectionTick(LinkState& link, IAnalyzerSockets& sockets, ILinkRows& rows, const std::string& uiLanguage,
+void ReconnectionTick(LinkState& link, IAnalyzerSockets& sockets, ILinkRows& rows, platform::UiLanguage uiLanguage,
                       platform::IMessages& messages) {
   if (rows.Auto(0) && !link.AnalyzerLinked[0]) Attempt(link, sockets, rows, 0, uiLanguage, messages);
   if (rows.Parallel()) {

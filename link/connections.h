@@ -53,7 +53,7 @@ void ConnectAnalyzer(LinkState& link, IAnalyzerSockets& sockets, int n, const st
 // in the interface language and goes on only on OK. Then the reset, with
 // the socket closed. True when the reset was made.
 bool DisconnectAnalyzer(LinkState& link, IAnalyzerSockets& sockets, int n, bool programUsesTables,
-                        const std::string& uiLanguage, platform::IMessages& messages);
+                        platform::UiLanguage uiLanguage, platform::IMessages& messages);
 
 // Every change of an Auto box, to ticked or unticked.
 void AutoBoxChanged(LinkState& link, int n);
@@ -62,11 +62,11 @@ void SlaveBoxChanged(LinkState& link, IAnalyzerSockets& sockets, int n, bool tic
 // "Parallel work" changed; unticked resets slaves 1..19.
 void ParallelBoxChanged(LinkState& link, IAnalyzerSockets& sockets, bool ticked);
 
-// The give-up message of analyzer n in the interface language ("" for a
-// language that is neither English nor Russian). The master's text depends
+// The give-up message of analyzer n in the interface language ("" for
+// platform::UiLanguage::None). The master's text depends
 // on whether analyzers work in parallel; a slave's names its row, "№02" to
 // "№20".
-std::string GiveUpMessage(int n, std::int32_t parallelCount, const std::string& uiLanguage);
+std::string GiveUpMessage(int n, std::int32_t parallelCount, platform::UiLanguage uiLanguage);
 
 // One automatic reconnection tick (every second): an attempt for the master
 // and for every group slave with Auto ticked that is not linked; the slaves
@@ -75,7 +75,7 @@ std::string GiveUpMessage(int n, std::int32_t parallelCount, const std::string& 
 // at most kReconnectLimit; after that it gives up: the reply time-out
 // counter to 0, the Auto box unticked, and one message posted (it is shown
 // after the tick; reconnection goes on meanwhile).
-void ReconnectionTick(LinkState& link, IAnalyzerSockets& sockets, ILinkRows& rows, const std::string& uiLanguage,
+void ReconnectionTick(LinkState& link, IAnalyzerSockets& sockets, ILinkRows& rows, platform::UiLanguage uiLanguage,
                       platform::IMessages& messages);
 
 // The 20 client sockets of the station.

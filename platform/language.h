@@ -3,6 +3,10 @@
 // bilingual text of the station: it is compared with "English" and,
 // separately, with "Русский"; a selector that reads neither (no item
 // selected) picks no language, and then no text is shown or changed.
+//
+// The selector's text is read into a UiLanguage once, where the selector is
+// read (UiLanguageFromSelector); everything behind it takes the UiLanguage.
+// Settings.bin keeps the selector's text.
 
 #include <cstdint>
 #include <optional>
@@ -24,11 +28,11 @@ inline UiLanguage UiLanguageFromSelector(std::string_view selector_text) {
   return UiLanguage::None;
 }
 
-// The text of the selector's language; none when it reads neither.
-inline std::optional<std::string> InLanguage(std::string_view selector, std::string_view english,
+// The text in the language; none for UiLanguage::None.
+inline std::optional<std::string> InLanguage(UiLanguage language, std::string_view english,
                                              std::string_view russian) {
-  if (selector == kEnglish) return std::string(english);
-  if (selector == kRussian) return std::string(russian);
+  if (language == UiLanguage::English) return std::string(english);
+  if (language == UiLanguage::Russian) return std::string(russian);
   return std::nullopt;
 }
 

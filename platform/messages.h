@@ -52,17 +52,16 @@ class MessageRecorder : public IMessages {
   bool default_answer = true;
 };
 
-// A message box in the selector's language; nothing when it reads neither.
-inline void ShowInLanguage(IMessages& messages, std::string_view selector, std::string_view english,
+// A message box in the language; nothing for UiLanguage::None.
+inline void ShowInLanguage(IMessages& messages, UiLanguage language, std::string_view english,
                            std::string_view russian) {
-  if (auto text = InLanguage(selector, english, russian)) messages.Show(*text);
+  if (auto text = InLanguage(language, english, russian)) messages.Show(*text);
 }
 
-// A question in the selector's language; false (no question) when it reads
-// neither.
-inline bool AskInLanguage(IMessages& messages, std::string_view selector, std::string_view english,
+// A question in the language; false (no question) for UiLanguage::None.
+inline bool AskInLanguage(IMessages& messages, UiLanguage language, std::string_view english,
                           std::string_view russian) {
-  const auto text = InLanguage(selector, english, russian);
+  const auto text = InLanguage(language, english, russian);
   return text && messages.Ask(*text);
 }
 

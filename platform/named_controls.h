@@ -12,6 +12,8 @@
 
 #include <string>
 
+#include "platform/language.h"
+
 namespace platform {
 
 class INamedControls {
@@ -26,5 +28,10 @@ class INamedControls {
   // Text of the selected item; "" when nothing is selected.
   virtual std::string ItemText(const std::string& name) const = 0;
 };
+
+// The interface language the language selector ComboBLang selects.
+inline UiLanguage SelectedUiLanguage(const INamedControls& controls) {
+  return UiLanguageFromSelector(controls.ItemText("ComboBLang"));
+}
 
 }  // namespace platform

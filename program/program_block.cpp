@@ -61,7 +61,7 @@ constexpr platform::Bilingual kOpenFailed = {"  Test program file could not be o
 // The message in the language the selector shows (none when it shows
 // neither).
 void ShowMessage(const platform::INamedControls& controls, platform::IMessages& messages, const platform::Bilingual& message) {
-  platform::ShowInLanguage(messages, controls.ItemText("ComboBLang"), message.en, message.ru);
+  platform::ShowInLanguage(messages, platform::SelectedUiLanguage(controls), message.en, message.ru);
 }
 
 // An existing file that nobody may write, or that this process may not.

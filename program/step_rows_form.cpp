@@ -7,7 +7,7 @@
 #include <QLineEdit>
 
 #include "app/main_form.h"
-#include "refresh/form_applier.h"
+#include "refresh/applier_form.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // What a block of the refresh pass wants the window's controls to show, as
 // plain values: each control is named by its component name, and every
 // property left unset means "leave as it is". The core blocks fill a
-// FormView; the form's applier (refresh/form_applier.h) puts it on the
+// FormView; the form's applier (refresh/applier_form.h) puts it on the
 // widgets, writing only what differs.
 //
 // Qt-free.

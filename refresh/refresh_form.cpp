@@ -10,13 +10,14 @@
 
 #include "app/form_widgets.h"
 #include "app/main_form.h"
+#include "platform/computer_address.h"
 #include "program/step_rows_form.h"
-#include "refresh/computer_address.h"
 #include "refresh/file_labels.h"
 #include "refresh/refresh_pass_form.h"
 #include "refresh/run_parameters.h"
 #include "refresh/tasks_texts.h"
 #include "refresh/title_captions.h"
+#include "run/run_form.h"
 #include "tables/table_page.h"
 
 namespace {
@@ -32,7 +33,7 @@ class RefreshHost final : public QObject {
   FormApplier applier;
   // The computer's own address for the Settings page, looked up off this
   // thread.
-  station::ComputerAddress computerAddress;
+  platform::ComputerAddress computerAddress;
   bool running = false;
 };
 
@@ -71,8 +72,7 @@ station::RunParameterInputs RunParameterInputsOf(const TMF& MF) {
   in.DeltaUText = Text(MF.EditdU);
   in.DeltaUUnitIndex = MF.ComboBdU->currentIndex();
   in.ObjectName = Text(MF.Edit_ObjName);
-  in.LimitTexts = {Text(MF.EditUObjMn), Text(MF.EditUObjMx), Text(MF.EditICHMx),
-                   Text(MF.EditIDCHMx), Text(MF.EditTObjMn), Text(MF.EditTObjMx)};
+  in.LimitTexts = LimitTextsOf(MF);
   return in;
 }
 
@@ -89,7 +89,7 @@ void StoreRunParameters(const station::RunParameterValues& values, station::Stat
 station::EditorContext StepEditorContext(const TMF& MF) {
   const station::LinkState& link = MF.Station.Link;
   station::EditorContext ctx;
-  ctx.language = platform::UiLanguageFromSelector(MF.UiLanguage());
+  ctx.language = MF.UiLanguage();
   ctx.GroupLinked = link.GroupLinked != 0;
   ctx.GroupMode = link.GroupMode;
   ctx.SlaveRecordsWaiting = link.SlaveRecordsWaiting;
@@ -126,7 +126,7 @@ void RefreshMainForm(TMF& MF, int* widget_changes) {
   const QScopedValueRollback<bool> running(host.running, true);
   FormApplier& applier = host.applier;
   applier.ResetChanges();
-  RefreshPass pass{MF, applier, platform::UiLanguageFromSelector(MF.UiLanguage())};
+  RefreshPass pass{MF, applier, MF.UiLanguage()};
   if (pass.language != platform::UiLanguage::None) pass.ComputerAddress = host.computerAddress.Current();
   station::FormView view;
   const auto apply = [&applier, &view] {

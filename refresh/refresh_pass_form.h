@@ -34,7 +34,7 @@
 
 #include "program/step_texts.h"
 #include "refresh/file_labels.h"
-#include "refresh/form_applier.h"
+#include "refresh/applier_form.h"
 
 class TMF;
 

@@ -96,9 +96,6 @@ void TablesPageView(const TablesPageInputs& in, const TableState& tables, const 
   const platform::UiLanguage lang = in.language;
   SetCaptions(view, lang, kTablesCaptions);
   SetDialogTexts(view, lang, kTablesDialogs);
-  const SV selector = lang == platform::UiLanguage::English   ? platform::kEnglish
-                      : lang == platform::UiLanguage::Russian ? platform::kRussian
-                                                              : SV();
   for (TableKind kind : kKinds) {
     const ProfileTable& t = TableOf(tables, kind);
     if (lang != platform::UiLanguage::None) {
@@ -106,7 +103,7 @@ void TablesPageView(const TablesPageInputs& in, const TableState& tables, const 
                                                  ? std::string(kNoFileSelected(lang))
                                                  : ShortenPathForLabel(t.FileName, kTableFileLabelWidth, true, width);
     }
-    if (const std::optional<TableValuesView> values = TableValues(t, kind, in.ModelParameters, selector)) {
+    if (const std::optional<TableValuesView> values = TableValues(t, kind, in.ModelParameters, lang)) {
       const auto label = [&view, kind](SV base, const TableValueLabel& v) {
         ControlWrite& w = view[Named(base, kind)];
         w.text = v.text;

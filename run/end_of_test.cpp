@@ -28,7 +28,7 @@ EndOfTestOutcome ObserveMasterFrame(RunState& run, const MasterStatus& master) {
   outcome.Ended = true;
   outcome.ClearObjectNames = run.RunActivitySeen != 0;
   run.RunActivitySeen = 0;
-  CloseResultFiles(run);
+  ScheduleResultFilesClose(run);
   return outcome;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "link/analyzers.h"
 #include "platform/settings_codec.h"
 #include "platform/text.h"
 
@@ -252,6 +253,14 @@ std::optional<std::int16_t> LogMeasurementRecord(RecordingContext& c, const Meas
 }
 
 // ---- Headers -------------------------------------------------------------------------------
+
+ResultHeaderInputs CompleteHeaderInputs(ResultHeaderInputs texts, const LinkState& link,
+                                        const CompiledProgram& program) {
+  texts.Model = link.AnalyzerModel[0];
+  texts.ParallelCount = link.ParallelCount;
+  texts.Descriptions = program.StepDescription;
+  return texts;
+}
 
 void WriteRawFileHeader(RecordingContext& c, RawHeaderStart start) {
   RunState& run = c.Run;

@@ -25,6 +25,8 @@
 
 namespace station {
 
+struct LinkState;
+
 // ---- ESR-period current averaging ---------------------------------------------------
 
 // The current of a record averaged over one ESR period and its pulse:
@@ -51,7 +53,7 @@ struct RecorderSettings {
   bool ClkChosen = false;            // CheckB_Ch1ResF, "CLK data file"
   int ClkLineMode = 1;               // ComboBCLK: 0 every step, 1 cycles only
   CycleLoggingInputs CycleLogging;   // Edit_ClkSt, ComboB_HdClk, CheckB_RSvLg
-  std::string UiLanguage;            // text of ComboBLang
+  platform::UiLanguage UiLanguage = platform::UiLanguage::None;  // ComboBLang
 };
 
 // What the logger needs of its surroundings.
@@ -66,6 +68,12 @@ class IRecorderHost {
   virtual void Report(const std::string& text) = 0;
 };
 
+// A header's inputs completed from the station's state as it stands now:
+// the control texts with the master's model, the parallel count and the
+// step descriptions.
+ResultHeaderInputs CompleteHeaderInputs(ResultHeaderInputs texts, const LinkState& link,
+                                        const CompiledProgram& program);
+
 struct RecordingContext {
   RunState& Run;
   const RecorderSettings& Settings;
@@ -73,8 +81,8 @@ struct RecordingContext {
   IRecorderHost& Host;
 };
 
-// A message to the operator in the interface language (none when the
-// selector reads neither).
+// A message to the operator in the interface language (none for
+// platform::UiLanguage::None).
 void ReportInLanguage(RecordingContext& c, std::string_view english, std::string_view russian);
 // The operator's message for a RAW or CLK file that could not be created,
 // opened or written.
@@ -190,8 +198,9 @@ void ReportResultWriterFailures(RecordingContext& c);
 bool CommitResultFiles(RecordingContext& c);
 
 // The choice of another result file and the close of the window: what the
-// logger wrote is committed (CommitResultFiles), both result files are
-// closed, and everything is done before it returns.
+// logger wrote is committed (CommitResultFiles, a failure reported), both
+// result files are closed (ScheduleResultFilesClose), and it waits until the
+// writer has done it all.
 void CommitAndCloseResultFiles(RecordingContext& c);
 
 // ---- A run in progress after a restart ------------------------------------------------
@@ -210,9 +219,10 @@ bool ResumeResultRecording(RunState& run);
 // while its cycle is recorded).
 void AppendEndOfTestLine(RunState& run, ResultFileKind kind, const std::string& line);
 
-// Hands what waits to the writer, which writes and syncs it (failures
-// ignored) and closes both result files. Never waits.
-void CloseResultFiles(RunState& run);
+// The end of a test and Start: hands what waits to the writer and schedules
+// the close of both result files behind it; the writer writes and syncs the
+// lines (failures ignored), then closes the files. Never waits.
+void ScheduleResultFilesClose(RunState& run);
 
 // The run of the present result file names is over (the test has ended, or
 // another result file is chosen): its state file is removed (behind what

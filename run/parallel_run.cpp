@@ -207,13 +207,14 @@ void ClearParallelRunAtStop(ParallelRunState& run) {
 
 // ---- The sequencer -----------------------------------------------------------------------
 
-void AdvanceParallelStep(ParallelRunContext& c) {
+int AdvanceParallelStep(ParallelRunContext& c) {
   ParallelRunState& run = c.Run;
   const CompiledProgram& program = c.Program;
   const std::uint32_t presetCycles = c.Settings.PresetCycles;
   // The cycle is counted on a copy: when nothing is left, the run's test-end
   // record still carries the cycle of the step that ran last.
   std::int32_t cycle = run.ParallelRunCycle;
+  int rowsLookedAt = 0;
   auto start = [&](int k) {
     run.ParallelRunCycle = cycle;
     run.ParallelRunStep = static_cast<std::uint8_t>(k);
@@ -238,26 +239,29 @@ void AdvanceParallelStep(ParallelRunContext& c) {
     if (!wrapped) {
       if (k > kLastIndex) {
         StopParallelRun(c);
-        return;
+        return rowsLookedAt;
       }
       if (k == kFirstProgramIndex) ++cycle;  // entering the Program group
     }
+    ++rowsLookedAt;
     if (program.StepType[k] != StepNop) {
       start(k);
-      return;
+      return rowsLookedAt;
     }
     ++k;
   }
 
   // The Completion group, from its first row that holds a step.
   for (int j = kFirstCompletionIndex; j <= kLastIndex; ++j) {
+    ++rowsLookedAt;
     if (program.StepType[j] != StepNop) {
       ++cycle;
       start(j);
-      return;
+      return rowsLookedAt;
     }
   }
   StopParallelRun(c);
+  return rowsLookedAt;
 }
 
 void StartParallelStep(ParallelRunContext& c) {

@@ -69,7 +69,7 @@ struct ParallelRunSettings {
   std::uint8_t RawPeriodCode = 0;        // ComboB_Ch1RAWPrd: the periodic record interval
   double MinusDUThreshold = 0.0;         // V
   bool InstantEndCheckDisabled = false;  // ChckBFstStpEndDis
-  std::string UiLanguage;                // text of the language selector
+  platform::UiLanguage UiLanguage = platform::UiLanguage::None;  // ComboBLang
 };
 
 // The neighbours the run hands work to.
@@ -107,8 +107,11 @@ void ClearParallelRunAtStop(ParallelRunState& run);
 // ---- The sequencer -----------------------------------------------------------------------
 
 // Chooses the next step that holds something after ParallelRunStep, counting
-// the cycles, and starts it; ends the run when nothing is left.
-void AdvanceParallelStep(ParallelRunContext& c);
+// the cycles, and starts it; ends the run when nothing is left. Returns the
+// number of rows it looked at: never more than every row twice, whatever
+// the cycle count, since the cycles of an empty Program group are passed at
+// once.
+int AdvanceParallelStep(ParallelRunContext& c);
 // Loads the step at ParallelRunStep: its mode and set value, the fields its
 // end tests use, the voltage check of CV and Scanning U steps (a refused step
 // forces ModeProgramAlarm) and the start request of a table step.

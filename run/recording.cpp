@@ -115,7 +115,7 @@ bool CommitResultFiles(RecordingContext& c) {
 
 void CommitAndCloseResultFiles(RecordingContext& c) {
   CommitResultFiles(c);
-  CloseResultFiles(c.Run);
+  ScheduleResultFilesClose(c.Run);
   c.Run.Output.Writer.Drain();
 }
 
@@ -212,7 +212,7 @@ void AppendEndOfTestLine(RunState& run, ResultFileKind kind, const std::string& 
   if (!name.empty() && (!raw || run.CycleLogged != 0) && FileSize(name) >= 0) file.AppendLine(name, line);
 }
 
-void CloseResultFiles(RunState& run) {
+void ScheduleResultFilesClose(RunState& run) {
   ResultOutputState& out = run.Output;
   ResultBatch lines;
   lines.Raw = out.RawFile.Take();

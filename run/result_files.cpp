@@ -10,7 +10,7 @@ namespace station {
 
 namespace {
 
-bool IsRussian(std::string_view uiLanguage) { return uiLanguage == platform::kRussian; }
+bool IsRussian(platform::UiLanguage language) { return language == platform::UiLanguage::Russian; }
 
 // The alarm names of modes 200 to 226, in order.
 constexpr std::array<std::string_view, 27> kAlarmMnemonics = {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/language.h"
 #include "run/formatting.h"
 
 namespace station {
@@ -153,7 +154,7 @@ struct ResultHeaderInputs {
   std::array<std::string, 6> LimitTexts;
   std::string PeriodText;            // ComboB_Ch1RAWPrd
   std::optional<TimeFormat> Format;  // ComboB_TmFrmt
-  std::string UiLanguage;            // text of ComboBLang
+  platform::UiLanguage UiLanguage = platform::UiLanguage::None;  // ComboBLang
   std::string StartDateTime;         // CLK only: ResultDateTimeText of the start
 };
 

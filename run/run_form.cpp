@@ -65,8 +65,7 @@ class FormTestRunHost final : public FormHost<station::ITestRunHost> {
   void RedrawRawChart() override { ::RedrawRawChart(MF_); }
   void RedrawAnalysisChart() override { ::RedrawAnalysisChart(MF_); }
   void SetChartObjectNames(const std::string& name) override {
-    MF_.Station.Charts.RawChartObjectName = name;
-    MF_.Station.Charts.AnalysisObjectName = name;
+    station::SetChartObjectNames(MF_.Station.Charts, name);
   }
 };
 
@@ -176,13 +175,17 @@ station::RecorderSettings RecorderSettingsOf(TMF& MF) {
   return s;
 }
 
+std::array<std::string, 6> LimitTextsOf(const TMF& MF) {
+  return {Text(MF.EditUObjMn), Text(MF.EditUObjMx), Text(MF.EditICHMx),
+          Text(MF.EditIDCHMx), Text(MF.EditTObjMn), Text(MF.EditTObjMx)};
+}
+
 station::ResultHeaderInputs ResultHeaderTextsOf(TMF& MF) {
   station::ResultHeaderInputs in;
   in.MasterAddress = Text(MF.Edit_IP[0]);
   in.ObjectName = Text(MF.Edit_ObjName);
   in.CycleCountText = Text(MF.Edit_ClkSt);
-  in.LimitTexts = {Text(MF.EditUObjMn), Text(MF.EditUObjMx), Text(MF.EditICHMx),
-                   Text(MF.EditIDCHMx), Text(MF.EditTObjMn), Text(MF.EditTObjMx)};
+  in.LimitTexts = LimitTextsOf(MF);
   in.PeriodText = MF.ComboB_Ch1RAWPrd->currentText().toStdString();
   in.Format = station::TimeFormatFromItemText(MF.ComboB_TmFrmt->currentText().toStdString());
   in.UiLanguage = MF.UiLanguage();
@@ -190,10 +193,8 @@ station::ResultHeaderInputs ResultHeaderTextsOf(TMF& MF) {
 }
 
 station::ResultHeaderInputs ResultHeaderInputsOf(TMF& MF) {
-  station::ResultHeaderInputs in = ResultHeaderTextsOf(MF);
-  in.Model = MF.Station.Link.AnalyzerModel[0];
-  in.ParallelCount = MF.Station.Link.ParallelCount;
-  in.Descriptions = MF.Station.Program.StepDescription;
+  station::ResultHeaderInputs in =
+      station::CompleteHeaderInputs(ResultHeaderTextsOf(MF), MF.Station.Link, MF.Station.Program);
   in.StartDateTime = ResultDateTimeTextNow(MF);
   return in;
 }
@@ -288,7 +289,7 @@ void B_Ch1FileClick(TMF& MF) {
   SaveSettingsFile(MF);
 }
 
-void CommitAndCloseResultFiles(TMF& MF) {
+void CloseResultFilesOnFormClose(TMF& MF) {
   FormRecording r(MF);
   station::CommitAndCloseResultFiles(r.context);
 }

@@ -4,6 +4,7 @@
 // of the Tasks page, and the result memo views. (The logger itself runs in
 // the station cycle, station/station_cycle.h.)
 
+#include <array>
 #include <string>
 
 #include "run/logger.h"
@@ -15,13 +16,17 @@ void BStartClick(TMF& MF);
 void B_Ch1StopClick(TMF& MF);
 void B_Ch1FileClick(TMF& MF);
 
-// The close of the window: what the logger wrote is committed (a failure
-// shown), both result files are closed, and it is all on disk before this
+// The window's part of its close (TMF::FormClose): the result files
+// committed and closed (station::CommitAndCloseResultFiles) with the
+// controls as they stand and a failure shown; it is all on disk before this
 // returns.
-void CommitAndCloseResultFiles(TMF& MF);
+void CloseResultFilesOnFormClose(TMF& MF);
 
 // The controls the logger reads, as they stand now.
 station::RecorderSettings RecorderSettingsOf(TMF& MF);
+// The texts of the six limit edits in header order (station::HeaderLimit):
+// EditUObjMn, EditUObjMx, EditICHMx, EditIDCHMx, EditTObjMn, EditTObjMx.
+std::array<std::string, 6> LimitTextsOf(const TMF& MF);
 // The texts of the controls a result file header is made of (address,
 // object, cycle count, limits, recording period, time format, language).
 station::ResultHeaderInputs ResultHeaderTextsOf(TMF& MF);

@@ -63,17 +63,14 @@ StartOutcome StartTest(TestRunContext& c, const StartInputs& in) {
                           run.PresetCycles);
   if (!names) return StartOutcome::Refused;
 
-  ResultHeaderInputs header = in.Header;
-  header.Model = link.AnalyzerModel[0];
-  header.ParallelCount = link.ParallelCount;
-  header.Descriptions = program.StepDescription;
+  ResultHeaderInputs header = CompleteHeaderInputs(in.Header, link, program);
   header.StartDateTime = ResultDateTimeText(run.Clock->Now(), in.Patterns);
   StartRecorderHost recorderHost(header, c.Host);
   RecordingContext rc{run, c.Settings, program, recorderHost};
 
   // 1, 2. The memos begin again; both files are closed.
   ClearResultMemos(run);
-  CloseResultFiles(run);
+  ScheduleResultFilesClose(run);
   // 3. The names follow the program and the CLK box as they stand now.
   run.Files.RawFileName = names->RawFileName;
   run.Files.ClkFileName = names->ClkFileName;

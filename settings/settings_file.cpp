@@ -189,7 +189,7 @@ void StoreReal(const SettingsLine& d, double v, SettingsData& data) {
 
 // A message in the language the selector shows (none when it shows neither).
 void ShowMessage(SettingsFileAccess& access, std::string_view english, std::string_view russian) {
-  platform::ShowInLanguage(access.Messages, access.Controls.ItemText("ComboBLang"), english, russian);
+  platform::ShowInLanguage(access.Messages, platform::SelectedUiLanguage(access.Controls), english, russian);
 }
 
 std::string BadCopyPath(const std::string& path) { return path + ".bad"; }

@@ -25,11 +25,7 @@ class CycleRecorderHost final : public IRecorderHost {
       : station_(station), header_(header), out_(out) {}
 
   ResultHeaderInputs RawHeaderInputs() override {
-    ResultHeaderInputs in = header_;
-    in.Model = station_.Link.AnalyzerModel[0];
-    in.ParallelCount = station_.Link.ParallelCount;
-    in.Descriptions = station_.Program.StepDescription;
-    return in;
+    return CompleteHeaderInputs(header_, station_.Link, station_.Program);
   }
   void ArmAnalysisRedrawTimer(int ms) override { out_.AnalysisRedrawMs = ms; }
   void Report(const std::string& text) override { out_.Messages.push_back(text); }
@@ -111,8 +107,7 @@ class CycleHooks final : public ILinkCycleHooks {
     // The analyzers no longer depend on table values from the station.
     station_.Tables.ProgramUsesTables = 0;
     if (end.ClearObjectNames) {
-      station_.Charts.RawChartObjectName.clear();
-      station_.Charts.AnalysisObjectName.clear();
+      SetChartObjectNames(station_.Charts, "");
       out_.ClearObjectName = true;
     }
   }
@@ -156,7 +151,7 @@ class CycleHooks final : public ILinkCycleHooks {
 
   void ProcessCalibrationTick() override {
     const CalibrationInputs in =
-        CalibrationInputsFromLink(station_.Link, platform::UiLanguageFromSelector(in_.Recorder.UiLanguage));
+        CalibrationInputsFromLink(station_.Link, in_.Recorder.UiLanguage);
     if (const auto command = station::ProcessCalibrationTick(station_.Calibration, in)) {
       SendCalibrationCommand(station_, *command, sender_);
     }

@@ -5,30 +5,47 @@
 // hands back (CycleOutputs).
 //
 // It is the link cycle (link/link_cycle.h) with the subsystems wired into
-// its hooks, each called directly at its place:
+// its hooks, each calling its subsystem's core function directly at its
+// place. This is the one list of where each tick goes:
 //   ExecuteTables           the three profile table executors
 //                           (tables/table_execution.h), at the start of the
 //                           cycle and after every valid log block, before
-//                           that analyzer's reply; a table that stops on a
-//                           failure has its start request cleared and its
-//                           message handed back once;
+//                           that analyzer's reply, on the link's flags,
+//                           group mode and model and the PC-driven run's
+//                           ParallelTableStart, read afresh each time; their
+//                           time is the monotonic clock the StationCycle is
+//                           made with. A table that stops on a failure has
+//                           its start request cleared and its message
+//                           handed back once (CycleOutputs);
 //   LogMeasurementRecord    the measurement logger (run/logger.h);
 //   MasterFrame             the end of a test (run/end_of_test.h);
 //   ParallelRun, Reply      what the replies read: the PC-driven run's mode,
-//                           set value and forced state, the executed table
-//                           values, the master's durable acknowledgement;
+//                           set value, forced state and active flag (for the
+//                           replies' mode commands, the group mode and the
+//                           reply time-out), the tables' running flags and
+//                           executed values, the master's durable
+//                           acknowledgement;
 //   SuperviseParallelRun    the PC-driven run's supervisor
 //                           (run/parallel_run.h) on a snapshot of the group,
 //                           in every cycle, after the group aggregation and
-//                           the model parameters; the group mode it forces
-//                           is copied back into the link's state, its group
-//                           records go to the logger like the master's, the
-//                           end of the run goes to every linked analyzer
-//                           and its messages are posted;
-//   ProcessCalibrationTick  the calibration (calibration/calibration.h):
-//                           the screen in Station.Calibration.Screen is
-//                           redrawn (the window paints it after the cycle)
-//                           and the command it names goes to the master;
+//                           the model parameters, its steps timed by the
+//                           run's clock (RunState::Clock); the group mode it
+//                           forces is copied back into the link's state, its
+//                           group records go to the logger like the
+//                           master's (acknowledging no block), the end of
+//                           the run goes to every linked analyzer
+//                           (SendStopParallelCommand, station/config_commands.h)
+//                           and its messages are handed back;
+//   ProcessCalibrationTick  the calibration (calibration/calibration.h) on
+//                           Station.Calibration with the snapshot's
+//                           interface language: the screen in
+//                           Station.Calibration.Screen is redrawn (the
+//                           window paints it after the cycle) and the
+//                           command it names goes to the master
+//                           (SendCalibrationCommand, station/config_commands.h,
+//                           whose ConfigStepRecordSources every
+//                           configuration command of the station encodes its
+//                           step records from);
 //   CommitMeasurementRecords  last: what the cycle logged goes to the result
 //                           writer, and the writer's failures are reported.
 
@@ -49,8 +66,8 @@ namespace station {
 // What the cycle reads of the window, taken once at its start.
 struct CycleInputs {
   LinkControls Link;          // "Parallel work" and the slave boxes
-  // What the logger reads of the Tasks page; its UiLanguage (the text of
-  // ComboBLang) also picks the language of the tables' messages and of the
+  // What the logger reads of the Tasks page; its UiLanguage (ComboBLang)
+  // also picks the language of the tables' messages and of the
   // calibration group's captions.
   RecorderSettings Recorder;
   // The texts of the controls a RAW header is made of; the cycle adds the

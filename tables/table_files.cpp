@@ -49,7 +49,7 @@ namespace {
 
 // Every failure: the table is closed (and so not loaded) before anything is
 // reported.
-TableLoadFailure Fail(ProfileTable& table, std::string_view language, TableMessage message) {
+TableLoadFailure Fail(ProfileTable& table, platform::UiLanguage language, TableMessage message) {
   CloseTable(table);
   return {std::move(message), platform::InLanguage(language, "ERROR", "ОШИБКА").value_or("")};
 }
@@ -68,7 +68,7 @@ std::optional<TablePoint> ReadPoint(const ProfileTable& table, std::int64_t i, d
 
 std::optional<TableLoadFailure> LoadTableFromBytes(ProfileTable& table, TableKind kind,
                                                    std::optional<std::string_view> fileBytes,
-                                                   std::string_view language,
+                                                   platform::UiLanguage language,
                                                    const LoadProgressCallback& progress) {
   const bool resistance = kind == TableKind::Resistance;
   if (!fileBytes) return Fail(table, language, OpenFailedMessage(kind));
@@ -111,7 +111,7 @@ std::optional<TableLoadFailure> LoadTableFromBytes(ProfileTable& table, TableKin
   return std::nullopt;
 }
 
-std::optional<TableLoadFailure> LoadTable(ProfileTable& table, TableKind kind, std::string_view language,
+std::optional<TableLoadFailure> LoadTable(ProfileTable& table, TableKind kind, platform::UiLanguage language,
                                           const LoadProgressCallback& progress) {
   const std::optional<std::string> bytes = ReadTableFile(table.FileName);
   return LoadTableFromBytes(table, kind, bytes ? std::optional<std::string_view>(*bytes) : std::nullopt, language,
@@ -119,7 +119,7 @@ std::optional<TableLoadFailure> LoadTable(ProfileTable& table, TableKind kind, s
 }
 
 std::optional<TableLoadFailure> OpenTable(ProfileTable& table, TableKind kind, std::string chosenPath,
-                                          std::string_view language, const LoadProgressCallback& progress) {
+                                          platform::UiLanguage language, const LoadProgressCallback& progress) {
   table.FileName = std::move(chosenPath);
   if (table.FileName.empty()) {
     CloseTable(table);

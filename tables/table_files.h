@@ -15,12 +15,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/language.h"
 #include "tables/table_state.h"
 
 namespace station {
 
-// A message in both languages; the caller shows the one the language
-// selector reads (platform::InLanguage).
+// A message in both languages; the caller shows the one of the interface
+// language (platform::InLanguage).
 struct TableMessage {
   std::string English;
   std::string Russian;
@@ -55,7 +56,7 @@ using LoadProgressCallback = std::function<void(double loadProgress)>;
 struct TableLoadFailure {
   TableMessage Message;  // the message box
   // The label text the operator sees while the message is shown: "ERROR" /
-  // "ОШИБКА" in red ("" when the selector reads neither language).
+  // "ОШИБКА" in red ("" for platform::UiLanguage::None).
   std::string ErrorLabelText;
 };
 
@@ -63,16 +64,16 @@ struct TableLoadFailure {
 // read) and checks it; FileName names the file and stays as it is on
 // success. On success the table is loaded, its lines, statistics and
 // FirstTime are set, and its label reads "COMPLETED" / "ВЫПОЛНЕН" in green;
-// on any failure the table is closed. language is the text of the language
-// selector. The checks stop at the first failing line.
+// on any failure the table is closed. language is the interface language.
+// The checks stop at the first failing line.
 std::optional<TableLoadFailure> LoadTableFromBytes(ProfileTable& table, TableKind kind,
                                                    std::optional<std::string_view> fileBytes,
-                                                   std::string_view language,
+                                                   platform::UiLanguage language,
                                                    const LoadProgressCallback& progress = {});
 
 // The same, reading the file that FileName names (LoadCurrentTable and its
 // twins).
-std::optional<TableLoadFailure> LoadTable(ProfileTable& table, TableKind kind, std::string_view language,
+std::optional<TableLoadFailure> LoadTable(ProfileTable& table, TableKind kind, platform::UiLanguage language,
                                           const LoadProgressCallback& progress = {});
 
 // ButtonFOpnTblIClick and its twins, once the open dialog has closed:
@@ -81,7 +82,7 @@ std::optional<TableLoadFailure> LoadTable(ProfileTable& table, TableKind kind, s
 // open table is replaced, not closed first); a cancelled dialog closes the
 // table, whose label then reads "?" in the window-text colour.
 std::optional<TableLoadFailure> OpenTable(ProfileTable& table, TableKind kind, std::string chosenPath,
-                                          std::string_view language, const LoadProgressCallback& progress = {});
+                                          platform::UiLanguage language, const LoadProgressCallback& progress = {});
 
 // The label text of a load in progress: the percent with one decimal and
 // " %" ("66.7 %").

@@ -86,9 +86,9 @@ TableControlsEnabled TableControlsEnabling(bool groupLinked, std::uint8_t groupM
 }
 
 std::optional<TableValuesView> TableValues(const ProfileTable& t, TableKind kind, const ModelParameterTable& model,
-                                           std::string_view language) {
-  const bool russian = language == platform::kRussian;
-  if (!russian && language != platform::kEnglish) return std::nullopt;
+                                           platform::UiLanguage language) {
+  if (language == platform::UiLanguage::None) return std::nullopt;
+  const bool russian = language == platform::UiLanguage::Russian;
   const int decimals = TableValueDecimals(kind);
   const std::string_view unit = TableUnit(kind, russian);
   // The Russian seconds unit is a blank and the Latin letter c.

@@ -13,6 +13,7 @@
 #include "link/model_parameters.h"
 #include "link/protocol.h"
 #include "platform/colors.h"
+#include "platform/language.h"
 #include "program/step_editor.h"
 #include "tables/table_state.h"
 
@@ -79,8 +80,8 @@ struct TableValueLabel {
   friend bool operator==(const TableValueLabel&, const TableValueLabel&) = default;
 };
 
-// The eight value labels of a table in the selector's language; none when
-// the selector reads neither language (the labels stay as they are).
+// The eight value labels of a table in the language; none for
+// platform::UiLanguage::None (the labels stay as they are).
 // Statistics and scaled statistics show "?" for NoValue; the scaled ones
 // are red outside the model's bounds (the duration outside
 // ModelMinStepDuration..kMaxStepSeconds), black otherwise.
@@ -91,6 +92,6 @@ struct TableValuesView {
   friend bool operator==(const TableValuesView&, const TableValuesView&) = default;
 };
 std::optional<TableValuesView> TableValues(const ProfileTable& table, TableKind kind,
-                                           const ModelParameterTable& model, std::string_view language);
+                                           const ModelParameterTable& model, platform::UiLanguage language);
 
 }  // namespace station

@@ -38,6 +38,9 @@ TEST(Application, ThrownValueIsShownWithAnEmptyMessage) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // No case needs a screen: headless unless a platform is named, so that
+  // ctest can list the cases (--gtest_list_tests) on any computer.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   Application application(argc, argv);
   app = &application;
   ::testing::InitGoogleTest(&argc, argv);

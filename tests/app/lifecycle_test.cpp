@@ -14,6 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 using platform::MessageRecorder;
 using Kind = platform::MessageRecorder::Entry::Kind;
+using platform::UiLanguage;
 
 const char* const kTablesEn =
     "Working with tables is impossible without running the application on a PC. Leave the application running?";
@@ -28,7 +29,7 @@ const char* const kParallelRu =
 struct CloseCase {
   const char* name;
   std::uint8_t linked, mode, tables, parallel;
-  const char* language;
+  UiLanguage language;
   std::vector<bool> answers;           // OK = true, in the order asked
   std::vector<std::string> questions;  // expected, in order
   bool mayClose;
@@ -36,23 +37,24 @@ struct CloseCase {
 
 TEST(CloseQuery, AsksOnlyWhileTheAnalyzersNeedThePc) {
   const CloseCase cases[] = {
-      {"nothing running", 0, 0, 0, 0, "English", {}, {}, true},
-      {"idle group with tables", 1, 1, 1, 0, "English", {}, {}, true},
-      {"running group, no table work", 1, 10, 0, 0, "English", {}, {}, true},
-      {"table work, group not linked", 0, 10, 1, 0, "English", {}, {}, true},
-      {"table work: OK keeps running", 1, 10, 1, 0, "English", {true}, {kTablesEn}, false},
-      {"table work: Cancel closes", 1, 10, 1, 0, "English", {false}, {kTablesEn}, true},
-      {"test complete counts", 1, 2, 1, 0, "English", {true}, {kTablesEn}, false},
-      {"last code below calibration counts", 1, 129, 1, 0, "English", {true}, {kTablesEn}, false},
-      {"calibration does not count", 1, 130, 1, 0, "English", {}, {}, true},
-      {"alarm code does not count", 1, 200, 1, 0, "English", {}, {}, true},
-      {"parallel run: OK keeps running", 0, 0, 0, 1, "English", {true}, {kParallelEn}, false},
-      {"parallel run: Cancel closes", 0, 0, 0, 1, "English", {false}, {kParallelEn}, true},
-      {"both: OK on the first ends the query", 1, 71, 1, 1, "English", {true}, {kTablesEn}, false},
-      {"both: Cancel goes on to the second", 1, 71, 1, 1, "English", {false, true}, {kTablesEn, kParallelEn}, false},
-      {"both: Cancel twice closes", 1, 71, 1, 1, "English", {false, false}, {kTablesEn, kParallelEn}, true},
-      {"Russian texts", 1, 71, 1, 1, "Русский", {false, false}, {kTablesRu, kParallelRu}, true},
-      {"no language selected asks nothing", 1, 71, 1, 1, "", {}, {}, true},
+      {"nothing running", 0, 0, 0, 0, UiLanguage::English, {}, {}, true},
+      {"idle group with tables", 1, 1, 1, 0, UiLanguage::English, {}, {}, true},
+      {"running group, no table work", 1, 10, 0, 0, UiLanguage::English, {}, {}, true},
+      {"table work, group not linked", 0, 10, 1, 0, UiLanguage::English, {}, {}, true},
+      {"table work: OK keeps running", 1, 10, 1, 0, UiLanguage::English, {true}, {kTablesEn}, false},
+      {"table work: Cancel closes", 1, 10, 1, 0, UiLanguage::English, {false}, {kTablesEn}, true},
+      {"test complete counts", 1, 2, 1, 0, UiLanguage::English, {true}, {kTablesEn}, false},
+      {"last code below calibration counts", 1, 129, 1, 0, UiLanguage::English, {true}, {kTablesEn}, false},
+      {"calibration does not count", 1, 130, 1, 0, UiLanguage::English, {}, {}, true},
+      {"alarm code does not count", 1, 200, 1, 0, UiLanguage::English, {}, {}, true},
+      {"parallel run: OK keeps running", 0, 0, 0, 1, UiLanguage::English, {true}, {kParallelEn}, false},
+      {"parallel run: Cancel closes", 0, 0, 0, 1, UiLanguage::English, {false}, {kParallelEn}, true},
+      {"both: OK on the first ends the query", 1, 71, 1, 1, UiLanguage::English, {true}, {kTablesEn}, false},
+      {"both: Cancel goes on to the second", 1, 71, 1, 1, UiLanguage::English, {false, true}, {kTablesEn, kParallelEn},
+       false},
+      {"both: Cancel twice closes", 1, 71, 1, 1, UiLanguage::English, {false, false}, {kTablesEn, kParallelEn}, true},
+      {"Russian texts", 1, 71, 1, 1, UiLanguage::Russian, {false, false}, {kTablesRu, kParallelRu}, true},
+      {"no language selected asks nothing", 1, 71, 1, 1, UiLanguage::None, {}, {}, true},
   };
   for (const CloseCase& c : cases) {
     station::CloseQueryInputs data;
@@ -99,14 +101,14 @@ TEST_F(ResultFileTest, MissingFileIsReportedOnceInTheInterfaceLanguage) {
   const std::string missing = (dir_ / "gone" / "00000007.txt").string();
   const struct {
     station::ResultMemo memo;
-    const char* language;
+    UiLanguage language;
     std::vector<std::string> texts;
   } cases[] = {
-      {station::ResultMemo::Raw, "English", {"  Failed to load RAW results file!"}},
-      {station::ResultMemo::Raw, "Русский", {"  Не удалось загрузить файл RAW-результатов!"}},
-      {station::ResultMemo::Clk, "English", {"  Failed to load CLK results file!"}},
-      {station::ResultMemo::Clk, "Русский", {"  Не удалось загрузить файл CLK-результатов!"}},
-      {station::ResultMemo::Raw, "", {}},
+      {station::ResultMemo::Raw, UiLanguage::English, {"  Failed to load RAW results file!"}},
+      {station::ResultMemo::Raw, UiLanguage::Russian, {"  Не удалось загрузить файл RAW-результатов!"}},
+      {station::ResultMemo::Clk, UiLanguage::English, {"  Failed to load CLK results file!"}},
+      {station::ResultMemo::Clk, UiLanguage::Russian, {"  Не удалось загрузить файл CLK-результатов!"}},
+      {station::ResultMemo::Raw, UiLanguage::None, {}},
   };
   for (const auto& c : cases) {
     MessageRecorder messages;
@@ -123,7 +125,7 @@ TEST_F(ResultFileTest, DirectoryAndEmptyNameFailLikeAMissingFile) {
   for (const std::string& path : {dir_.string(), std::string()}) {
     MessageRecorder messages;
     platform::LineList lines;
-    EXPECT_FALSE(station::ReloadResultMemo(station::ResultMemo::Clk, path, lines, "English", messages));
+    EXPECT_FALSE(station::ReloadResultMemo(station::ResultMemo::Clk, path, lines, UiLanguage::English, messages));
     EXPECT_EQ(messages.entries.size(), 1u);
   }
 }
@@ -132,7 +134,7 @@ TEST_F(ResultFileTest, LoadedFileShowsNoMessage) {
   MessageRecorder messages;
   platform::LineList lines;
   EXPECT_TRUE(station::ReloadResultMemo(station::ResultMemo::Raw, Write("00000003.txt", "h\r\n       3\r\n"), lines,
-                                        "English", messages));
+                                        UiLanguage::English, messages));
   EXPECT_EQ(lines.Lines(), (std::vector<std::string>{"h", "       3"}));
   EXPECT_TRUE(messages.entries.empty());
 }

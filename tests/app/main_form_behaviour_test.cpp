@@ -311,7 +311,7 @@ TEST_F(MainFormTest, FourTimersRunFromTheStartTheFifthWaits) {
 
 TEST_F(MainFormTest, ControlsStartWithTheirDesignValues) {
   EXPECT_EQ(MF->ComboBLang->count(), 2);
-  EXPECT_EQ(MF->UiLanguage(), "English");
+  EXPECT_EQ(MF->UiLanguage(), platform::UiLanguage::English);
   EXPECT_EQ(MF->ComboBLang->itemText(1), QStringLiteral("Русский"));
   // The design items ("В", "мВ") are already in the language of the first
   // refresh pass, run at start-up by the analysis chart's redraw.
@@ -371,9 +371,9 @@ TEST_F(MainFormTest, ControlsStartWithTheirDesignValues) {
 TEST_F(MainFormTest, ListAndRadioSettersKeepTheSystemsRules) {
   SetItemIndexSilently(MF->ComboBLang, 5);  // outside the items: nothing selected
   EXPECT_EQ(MF->ComboBLang->currentIndex(), -1);
-  EXPECT_EQ(MF->UiLanguage(), "");
+  EXPECT_EQ(MF->UiLanguage(), platform::UiLanguage::None);
   SetItemIndexSilently(MF->ComboBLang, 1);
-  EXPECT_EQ(MF->UiLanguage(), "Русский");
+  EXPECT_EQ(MF->UiLanguage(), platform::UiLanguage::Russian);
   SetRadioChecked(MF->RadioB_RAWRzPreview, false);
   EXPECT_FALSE(MF->RadioB_RAWRzPreview->isChecked());
   EXPECT_FALSE(MF->RadioB_ClkRzPreview->isChecked());

@@ -1,6 +1,6 @@
 // The calibration group end to end: the whole window, offscreen, its link
-// cycle against a simulated analyzer on 127.0.0.61 port 5003 that takes each
-// calibration command after a short delay. The operator's side goes through
+// cycle against a simulated analyzer on port 5003 of a loopback address of
+// the test's own that takes each calibration command after a short delay. The operator's side goes through
 // the group's own controls (the password, the buttons, the entry typed key by
 // key, the point labels); the analyzer's side is checked in what it received
 // and kept. At each screen the group's controls in view must fit: inside the
@@ -39,8 +39,6 @@ namespace {
 
 using station::CalibPoint;
 
-constexpr const char* kAddress = "127.0.0.61";
-
 // A configuration command as the analyzer received it.
 struct Received {
   std::uint8_t action;
@@ -71,10 +69,10 @@ class CalibrationForm : public windowtest::WindowTest {
     windowtest::WindowTest::SetUp();
     fake::FakeAnalyzerConfig config;
     config.frame_interval_s = 0.02;
-    server.Add(kAddress, config);
+    server.Add(loopback::OwnAddress(), config);
     std::string error;
     ASSERT_TRUE(server.Start(&error)) << error;
-    MF->Edit_IP[0]->setText(QString::fromLatin1(kAddress));
+    MF->Edit_IP[0]->setText(QString::fromStdString(server.address(0)));
     MF->BConnect_IP[0]->setEnabled(true);
     MF->BConnect_IP[0]->click();
     ASSERT_TRUE(CyclesUntil([&] { return Link().AnalyzerLinked[0] == 1 && Link().AnalyzerMode[0] == station::ModeIdle; }));

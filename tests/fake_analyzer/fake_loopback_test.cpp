@@ -1,6 +1,7 @@
-// Twenty fake analyzers on 127.0.0.1 .. 127.0.0.20, port 5003, as the
-// station will meet them, driven by tiny raw TCP clients in place of the
-// station's link and pumped with a fake clock in 10 ms cycles.
+// Twenty fake analyzers on port 5003 of twenty consecutive loopback
+// addresses of the test's own, as the station will meet them, driven by
+// tiny raw TCP clients in place of the station's link and pumped with a
+// fake clock in 10 ms cycles.
 
 #include <gtest/gtest.h>
 
@@ -14,13 +15,12 @@
 #include "tests/fake_analyzer/fake_commands.h"
 #include "tests/fake_analyzer/fake_server.h"
 #include "tests/fake_analyzer/fake_test_client.h"
+#include "tests/support/watchdog.h"
 
 namespace fake {
 namespace {
 
 constexpr int kAnalyzers = 20;
-
-std::string Address(int n) { return "127.0.0." + std::to_string(n); }
 
 // Counts the valid frames in one receive and returns the mode of the last.
 int ScanFrames(const std::vector<std::uint8_t>& rx, std::uint8_t* last_mode) {
@@ -36,22 +36,23 @@ int ScanFrames(const std::vector<std::uint8_t>& rx, std::uint8_t* last_mode) {
 }
 
 TEST(FakeLoopback, TwentyAnalyzersOnPort5003SpeakTakePollsAndStartTheirPrograms) {
+  loopback::AddressBlock addresses(kAnalyzers);
   FakeAnalyzerServer server(kAnalyzerPort);
-  for (int n = 1; n <= kAnalyzers; ++n) server.Add(Address(n));
+  for (int i = 0; i < kAnalyzers; ++i) server.Add(addresses.Take(i));
   std::string error;
   ASSERT_TRUE(server.Start(&error)) << error;
 
   // A second fake on an address already served is refused with a clear
   // message instead of hanging.
   FakeAnalyzerServer clash(kAnalyzerPort);
-  clash.Add(Address(7));
+  clash.Add(addresses[6]);
   EXPECT_FALSE(clash.Start(&error));
-  EXPECT_EQ(error, "cannot listen on 127.0.0.7:5003: Address already in use");
+  EXPECT_EQ(error, "cannot listen on " + addresses[6] + ":5003: Address already in use");
 
   std::array<std::unique_ptr<RawClient>, kAnalyzers> clients;
   for (int i = 0; i < kAnalyzers; ++i) {
     clients[i] = std::make_unique<RawClient>();
-    ASSERT_EQ(clients[i]->Connect(Address(i + 1), kAnalyzerPort), 0) << Address(i + 1);
+    ASSERT_EQ(clients[i]->Connect(addresses[i], kAnalyzerPort), 0) << addresses[i];
   }
 
   // Link cycles: read every analyzer once, answer each one heard once.
@@ -74,9 +75,9 @@ TEST(FakeLoopback, TwentyAnalyzersOnPort5003SpeakTakePollsAndStartTheirPrograms)
   };
   for (int c = 0; c < 100; ++c) cycle();  // one second of the fake clock
   for (int i = 0; i < kAnalyzers; ++i) {
-    EXPECT_TRUE(server.connected(i)) << Address(i + 1);
-    EXPECT_GE(frames[i], 5) << Address(i + 1);
-    EXPECT_EQ(mode[i], station::ModeIdle) << Address(i + 1);
+    EXPECT_TRUE(server.connected(i)) << addresses[i];
+    EXPECT_GE(frames[i], 5) << addresses[i];
+    EXPECT_EQ(mode[i], station::ModeIdle) << addresses[i];
   }
 
   // Every analyzer gets a start with a program of its own and runs it.
@@ -96,12 +97,12 @@ TEST(FakeLoopback, TwentyAnalyzersOnPort5003SpeakTakePollsAndStartTheirPrograms)
     }
     return true;
   };
-  for (int c = 0; c < 100 && !all_started(); ++c) {
+  watchdog::Until(all_started, [&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
     cycle();
-  }
+  });
   for (int i = 0; i < kAnalyzers; ++i) {
-    SCOPED_TRACE(Address(i + 1));
+    SCOPED_TRACE(addresses[i]);
     const FakeAnalyzer& d = server.device(i);
     ASSERT_EQ(d.counters().config_commands, 1u);
     const auto config = std::find_if(d.received().begin(), d.received().end(),
@@ -122,13 +123,13 @@ TEST(FakeLoopback, TwentyAnalyzersOnPort5003SpeakTakePollsAndStartTheirPrograms)
     }
     return true;
   };
-  for (int c = 0; c < 1000 && !all_polls_in(); ++c) {
+  watchdog::Until(all_polls_in, [&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     server.Pump(now);
-  }
+  });
   for (int i = 0; i < kAnalyzers; ++i) {
     const FakeAnalyzer& d = server.device(i);
-    EXPECT_EQ(d.counters().polls, static_cast<std::uint64_t>(polls_sent[i])) << Address(i + 1);
+    EXPECT_EQ(d.counters().polls, static_cast<std::uint64_t>(polls_sent[i])) << addresses[i];
     EXPECT_EQ(d.counters().rejected_commands, 0u);
     EXPECT_GE(d.counters().frames_sent, static_cast<std::uint64_t>(frames[i]));
   }

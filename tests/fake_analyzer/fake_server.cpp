@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <utility>
 
 namespace fake {
 namespace {
@@ -42,11 +43,27 @@ std::size_t FakeAnalyzerServer::Add(const std::string& address, FakeAnalyzerConf
   return slots_.size() - 1;
 }
 
+std::size_t FakeAnalyzerServer::Add(loopback::HeldAddress address, FakeAnalyzerConfig config) {
+  auto slot = std::make_unique<Slot>(address.address(), std::move(config));
+  slot->port = address.port();
+  slot->hold_fd = address.ReleaseSocket();
+  slot->held = true;
+  slots_.push_back(std::move(slot));
+  return slots_.size() - 1;
+}
+
 bool FakeAnalyzerServer::Listen(Slot& s, std::string* error) {
   auto fail = [&](const std::string& why) {
     if (error) *error = "cannot listen on " + Endpoint(s.address, s.port) + ": " + why;
     return false;
   };
+  if (s.hold_fd >= 0) {
+    // A held address: the socket that holds it listens.
+    if (listen(s.hold_fd, 8) != 0) return fail(std::strerror(errno));
+    s.listen_fd = std::exchange(s.hold_fd, -1);
+    SetNonBlocking(s.listen_fd);
+    return true;
+  }
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(s.port);
@@ -91,12 +108,36 @@ void FakeAnalyzerServer::Stop() {
   for (auto& s : slots_) {
     CloseConnection(*s, false);
     CloseListener(*s);
+    CloseHold(*s);
   }
 }
 
 void FakeAnalyzerServer::CloseListener(Slot& s) {
-  if (s.listen_fd >= 0) close(s.listen_fd);
+  if (s.listen_fd < 0) return;
+  close(s.listen_fd);
   s.listen_fd = -1;
+  if (!s.held) return;
+  // A held address stays held: bound again at once, not listening (with
+  // SO_REUSEADDR for the address's connections still in TIME_WAIT; a block's
+  // socket, bound without it, still cannot bind it).
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(s.port);
+  inet_pton(AF_INET, s.address.c_str(), &addr.sin_addr);
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return;
+  const int one = 1;
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  if (bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
+    close(fd);
+    return;  // the next Listen binds anew
+  }
+  s.hold_fd = fd;
+}
+
+void FakeAnalyzerServer::CloseHold(Slot& s) {
+  if (s.hold_fd >= 0) close(s.hold_fd);
+  s.hold_fd = -1;
 }
 
 void FakeAnalyzerServer::CloseConnection(Slot& s, bool reset) {

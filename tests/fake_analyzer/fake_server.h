@@ -3,6 +3,11 @@
 // address (127.0.0.N) and port (5003 unless told otherwise) and takes one
 // connection at a time, as a real analyzer does. POSIX, non-blocking.
 //
+// Tests serve their analyzers on addresses of their own, held for them by a
+// loopback::AddressBlock (tests/support/loopback_addresses.h): the server
+// listens on the socket that holds each address, so that two runs of the
+// suite never meet.
+//
 // Two ways to run it:
 //   - pumped: the test calls Pump(now) from its own loop with its own
 //     clock; nothing runs in between, so the test decides every step;
@@ -25,6 +30,7 @@
 #include <vector>
 
 #include "tests/fake_analyzer/fake_analyzer.h"
+#include "tests/support/loopback_addresses.h"
 
 namespace fake {
 
@@ -41,6 +47,11 @@ class FakeAnalyzerServer {
   // Adds an analyzer served at `address` (dotted IPv4); returns its index.
   // Call before Start().
   std::size_t Add(const std::string& address, FakeAnalyzerConfig config = {});
+  // Adds an analyzer served at a held address (its address and port),
+  // listening on the socket that holds it; while the analyzer does not
+  // listen (before Start, SetListening(false)) a socket of the server keeps
+  // holding it.
+  std::size_t Add(loopback::HeldAddress address, FakeAnalyzerConfig config = {});
 
   // Listens on every analyzer's address. On the first failure it closes
   // what it opened, writes e.g. "cannot listen on 127.0.0.3:5003: Address
@@ -95,6 +106,10 @@ class FakeAnalyzerServer {
     FakeAnalyzer device;
     std::uint16_t port = 0;
     int listen_fd = -1;
+    // The socket bound to the address, not listening, that holds a held
+    // address while the analyzer does not listen; -1 for other addresses.
+    int hold_fd = -1;
+    bool held = false;
     int conn_fd = -1;
     std::uint64_t accepted = 0;
     std::deque<Chunk> out;
@@ -103,6 +118,7 @@ class FakeAnalyzerServer {
 
   bool Listen(Slot& s, std::string* error);
   void CloseListener(Slot& s);
+  void CloseHold(Slot& s);
   void CloseConnection(Slot& s, bool reset);
   void AcceptAll(Slot& s, double now);
   void ReadAll(Slot& s, double now);

@@ -1,5 +1,6 @@
-// The fake analyzer over real loopback sockets on ephemeral ports: pumped
-// with a fake clock, threaded, and as the fake-analyzer process.
+// The fake analyzer over real loopback sockets, on ephemeral ports and on
+// port 5003 of loopback addresses of the test's own: pumped with a fake
+// clock, threaded, and as the fake-analyzer process.
 
 #include <gtest/gtest.h>
 
@@ -33,21 +34,22 @@ std::vector<std::uint8_t> PumpAndRead(FakeAnalyzerServer& server, RawClient& cli
 }
 
 TEST(FakeServer, BindErrorsAreReportedAtOnce) {
-  FakeAnalyzerServer first(0);
-  first.Add("127.0.0.1");
+  loopback::AddressBlock addresses(2);
+  const std::uint16_t port = addresses.port();
+  FakeAnalyzerServer first;
+  first.Add(addresses.Take(0));
   std::string error;
   ASSERT_TRUE(first.Start(&error)) << error;
-  const std::uint16_t port = first.port(0);
-  ASSERT_NE(port, 0);
+  EXPECT_EQ(first.port(0), kAnalyzerPort);
 
-  FakeAnalyzerServer second(port);
-  second.Add("127.0.0.2");  // free
-  second.Add("127.0.0.1");  // taken by `first`
+  FakeAnalyzerServer second;
+  second.Add(addresses.Take(1));  // free
+  second.Add(addresses[0]);       // taken by `first`
   EXPECT_FALSE(second.Start(&error));
-  EXPECT_EQ(error, "cannot listen on 127.0.0.1:" + std::to_string(port) + ": Address already in use");
-  // What `second` had opened was closed again.
-  FakeAnalyzerServer third(port);
-  third.Add("127.0.0.2");
+  EXPECT_EQ(error, "cannot listen on " + addresses[0] + ":5003: Address already in use");
+  // What `second` had opened listens no more.
+  FakeAnalyzerServer third;
+  third.Add(addresses[1]);
   EXPECT_TRUE(third.Start(&error)) << error;
 
   FakeAnalyzerServer bad(port);
@@ -118,17 +120,19 @@ TEST(FakeServer, SplitFrameArrivesInTwoReadsAfterItsGap) {
 }
 
 TEST(FakeServer, RefusedWhileNotListeningAndResetMidFrame) {
-  FakeAnalyzerServer server(0);
-  server.Add("127.0.0.1");
+  // An address of the test's own, which no one else takes while the
+  // analyzer does not listen.
+  FakeAnalyzerServer server;
+  const std::string address = server.address(server.Add(loopback::OwnAddress()));
   std::string error;
   ASSERT_TRUE(server.Start(&error)) << error;
   const std::uint16_t port = server.port(0);
   ASSERT_TRUE(server.SetListening(0, false));
   RawClient client;
-  EXPECT_EQ(client.Connect("127.0.0.1", port), ECONNREFUSED);
+  EXPECT_EQ(client.Connect(address, port), ECONNREFUSED);
   ASSERT_TRUE(server.SetListening(0, true, &error)) << error;
   EXPECT_EQ(server.port(0), port);
-  ASSERT_EQ(client.Connect("127.0.0.1", port), 0);
+  ASSERT_EQ(client.Connect(address, port), 0);
   double now = 0;
   ASSERT_GE(PumpAndRead(server, client, now, kStatusFrameSize).size(), kStatusFrameSize);
 
@@ -146,9 +150,9 @@ TEST(FakeServer, RefusedWhileNotListeningAndResetMidFrame) {
 
   // The station reconnects; a second connection replaces the first.
   RawClient again, replacement;
-  ASSERT_EQ(again.Connect("127.0.0.1", port), 0);
+  ASSERT_EQ(again.Connect(address, port), 0);
   ASSERT_GE(PumpAndRead(server, again, now, kStatusFrameSize).size(), kStatusFrameSize);
-  ASSERT_EQ(replacement.Connect("127.0.0.1", port), 0);
+  ASSERT_EQ(replacement.Connect(address, port), 0);
   ASSERT_GE(PumpAndRead(server, replacement, now, kStatusFrameSize).size(), kStatusFrameSize);
   again.ReadAtLeast(1 << 20, 50);
   EXPECT_TRUE(again.closed());
@@ -268,16 +272,16 @@ TEST(FakeAnalyzerProcess, ServesAFrameAndStopsOnTerm) {
 }
 
 TEST(FakeAnalyzerProcess, ReportsBadArgumentsAndBindErrors) {
-  FakeAnalyzerServer holder(0);
-  holder.Add("127.0.0.1");
+  // An address of the test's own, already served on port 5003.
+  FakeAnalyzerServer holder;
+  const std::string address = holder.address(holder.Add(loopback::OwnAddress()));
   std::string error;
   ASSERT_TRUE(holder.Start(&error)) << error;
-  const std::string port = std::to_string(holder.port(0));
 
-  Process p = Spawn({"--address", "127.0.0.1", "--port", port});
+  Process p = Spawn({"--address", address});
   const std::string line = ReadLine(p);
   EXPECT_EQ(Wait(p), 1);
-  EXPECT_EQ(line, "fake-analyzer: cannot listen on 127.0.0.1:" + port + ": Address already in use\n");
+  EXPECT_EQ(line, "fake-analyzer: cannot listen on " + address + ":5003: Address already in use\n");
 
   p = Spawn({"--address", "127.0.0.1", "--model", "KVR-M9"});
   EXPECT_EQ(ReadLine(p), "fake-analyzer: unknown model KVR-M9 (KVR-M1 .. KVR-M4)\n");

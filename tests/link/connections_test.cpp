@@ -14,12 +14,13 @@ namespace {
 using platform::MessageRecorder;
 using station::KvrM1;
 using station::KvrM2;
+using platform::UiLanguage;
 
 struct Connections : ::testing::Test {
   ScriptedLink s;
   FakeRows rows{s.link};
   MessageRecorder messages;
-  std::string language = "English";
+  UiLanguage language = UiLanguage::English;
 
   void Tick() { station::ReconnectionTick(s.link, s.sockets, rows, language, messages); }
   void Ticks(int count) {
@@ -107,24 +108,24 @@ TEST_F(Connections, DisconnectAsksOnlyWhileTheAnalyzerRunsOnTheTables) {
     bool linked;
     std::uint8_t mode;
     bool usesTables;
-    const char* language;
+    UiLanguage language;
     bool answer;
     bool asked;
     bool reset;
   };
   const Case cases[] = {
-      {true, 2, true, "English", true, true, true},
-      {true, 129, true, "English", false, true, false},
-      {true, 20, true, "Русский", false, true, false},
-      {true, 1, true, "English", false, false, true},
-      {true, 130, true, "English", false, false, true},
-      {true, 20, false, "English", false, false, true},  // nothing sets the tables flag yet
-      {false, 20, true, "English", false, false, true},
-      {true, 20, true, "", false, false, true},  // no language: nothing to ask
+      {true, 2, true, UiLanguage::English, true, true, true},
+      {true, 129, true, UiLanguage::English, false, true, false},
+      {true, 20, true, UiLanguage::Russian, false, true, false},
+      {true, 1, true, UiLanguage::English, false, false, true},
+      {true, 130, true, UiLanguage::English, false, false, true},
+      {true, 20, false, UiLanguage::English, false, false, true},  // nothing sets the tables flag yet
+      {false, 20, true, UiLanguage::English, false, false, true},
+      {true, 20, true, UiLanguage::None, false, false, true},  // no language: nothing to ask
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " linked " << c.linked << " tables "
-                                    << c.usesTables << " " << c.language);
+                                    << c.usesTables << " " << testing::PrintToString(c.language));
     ScriptedLink t;
     MessageRecorder m;
     m.default_answer = c.answer;
@@ -143,10 +144,10 @@ TEST_F(Connections, DisconnectAsksOnlyWhileTheAnalyzerRunsOnTheTables) {
   MessageRecorder m;
   s.link.AnalyzerLinked[0] = 1;
   s.link.AnalyzerMode[0] = 31;
-  station::DisconnectAnalyzer(s.link, s.sockets, 0, true, "English", m);
-  station::DisconnectAnalyzer(s.link, s.sockets, 0, true, "English", m);  // no longer linked
+  station::DisconnectAnalyzer(s.link, s.sockets, 0, true, UiLanguage::English, m);
+  station::DisconnectAnalyzer(s.link, s.sockets, 0, true, UiLanguage::English, m);  // no longer linked
   s.link.AnalyzerLinked[0] = 1;
-  station::DisconnectAnalyzer(s.link, s.sockets, 0, true, "Русский", m);
+  station::DisconnectAnalyzer(s.link, s.sockets, 0, true, UiLanguage::Russian, m);
   EXPECT_EQ(m.Texts(), (std::vector<std::string>{
                            "The operation of the Analyzer according to the tables is impossible without connecting "
                            "to a PC. Do you want to continue disconnecting?",
@@ -219,11 +220,11 @@ TEST_F(Connections, MasterGivesUpAfter301AttemptsWithOneMessage) {
     r.autoBox[0] = true;
     t.link.ParallelCount = parallelCount;
     t.link.ReplyTimeoutTicks[0] = 250;
-    for (int tick = 0; tick < 301; ++tick) station::ReconnectionTick(t.link, t.sockets, r, "English", m);
+    for (int tick = 0; tick < 301; ++tick) station::ReconnectionTick(t.link, t.sockets, r, UiLanguage::English, m);
     EXPECT_EQ(t.sockets.opens[0], 301);
     EXPECT_EQ(t.link.ReconnectAttempts[0], 301);
     EXPECT_TRUE(m.entries.empty());
-    station::ReconnectionTick(t.link, t.sockets, r, "English", m);  // the 302nd
+    station::ReconnectionTick(t.link, t.sockets, r, UiLanguage::English, m);  // the 302nd
     EXPECT_EQ(t.sockets.opens[0], 301);
     EXPECT_EQ(t.sockets.closes[0], 301) << "the socket of the last attempt stays open";
     EXPECT_FALSE(r.autoBox[0]);
@@ -235,13 +236,13 @@ TEST_F(Connections, MasterGivesUpAfter301AttemptsWithOneMessage) {
               parallelCount > 1 ? "  It was not possible to establish communication with the master Analyzer!"
                                 : "  It was not possible to establish connection with the Analyzer!");
     // Nothing more: Auto is unticked.
-    for (int tick = 0; tick < 5; ++tick) station::ReconnectionTick(t.link, t.sockets, r, "English", m);
+    for (int tick = 0; tick < 5; ++tick) station::ReconnectionTick(t.link, t.sockets, r, UiLanguage::English, m);
     EXPECT_EQ(m.entries.size(), 1u);
     EXPECT_EQ(t.sockets.opens[0], 301);
     // Ticking Auto again starts over from 0.
     r.autoBox[0] = true;
     station::AutoBoxChanged(t.link, 0);
-    station::ReconnectionTick(t.link, t.sockets, r, "English", m);
+    station::ReconnectionTick(t.link, t.sockets, r, UiLanguage::English, m);
     EXPECT_EQ(t.link.ReconnectAttempts[0], 1);
     EXPECT_EQ(t.sockets.opens[0], 302);
   }
@@ -251,23 +252,24 @@ TEST_F(Connections, GiveUpMessagesNameTheRowInBothLanguages) {
   struct Case {
     int n;
     int parallelCount;
-    const char* language;
+    UiLanguage language;
     const char* text;
   };
   const Case cases[] = {
-      {0, 1, "English", "  It was not possible to establish connection with the Analyzer!"},
-      {0, 2, "English", "  It was not possible to establish communication with the master Analyzer!"},
-      {0, 1, "Русский", "  Установить связь с Прибором не удалось!"},
-      {0, 2, "Русский", "  Установить связь с ведущим Прибором не удалось!"},
-      {1, 2, "English", "  It was not possible to establish connection with the Analyzer №02!"},
-      {1, 2, "Русский", "  Установить связь с Прибором №02 не удалось!"},
-      {9, 2, "English", "  It was not possible to establish connection with the Analyzer №10!"},
-      {19, 20, "English", "  It was not possible to establish connection with the Analyzer №20!"},
-      {19, 20, "Русский", "  Установить связь с Прибором №20 не удалось!"},
-      {0, 1, "Deutsch", ""},
+      {0, 1, UiLanguage::English, "  It was not possible to establish connection with the Analyzer!"},
+      {0, 2, UiLanguage::English, "  It was not possible to establish communication with the master Analyzer!"},
+      {0, 1, UiLanguage::Russian, "  Установить связь с Прибором не удалось!"},
+      {0, 2, UiLanguage::Russian, "  Установить связь с ведущим Прибором не удалось!"},
+      {1, 2, UiLanguage::English, "  It was not possible to establish connection with the Analyzer №02!"},
+      {1, 2, UiLanguage::Russian, "  Установить связь с Прибором №02 не удалось!"},
+      {9, 2, UiLanguage::English, "  It was not possible to establish connection with the Analyzer №10!"},
+      {19, 20, UiLanguage::English, "  It was not possible to establish connection with the Analyzer №20!"},
+      {19, 20, UiLanguage::Russian, "  Установить связь с Прибором №20 не удалось!"},
+      {0, 1, UiLanguage::None, ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(station::GiveUpMessage(c.n, c.parallelCount, c.language), c.text) << c.n << " " << c.language;
+    EXPECT_EQ(station::GiveUpMessage(c.n, c.parallelCount, c.language), c.text)
+        << c.n << " " << testing::PrintToString(c.language);
   }
 }
 
@@ -281,7 +283,7 @@ TEST_F(Connections, GroupSlavesWithAutoAreReconnectedAndGiveUpOneByOne) {
   }
   rows.slave[5] = true;  // ticked, Auto off: never reconnected
   s.link.ReconnectAttempts[19] = 100;  // slave 19 started later
-  language = "Русский";
+  language = UiLanguage::Russian;
   Ticks(302);
   EXPECT_EQ(s.sockets.opens[5], 0);
   EXPECT_EQ(s.sockets.opens[1], 301);
@@ -338,7 +340,7 @@ TEST_F(Connections, DisconnectWhileAutoIsTickedRestartsTheAttemptsAtTheNextTick)
 TEST_F(Connections, AGiveUpInNoKnownLanguageStillUnticksAutoButShowsNothing) {
   rows.autoBox[0] = true;
   s.link.ReconnectAttempts[0] = 301;
-  language = "";
+  language = UiLanguage::None;
   Tick();
   EXPECT_FALSE(rows.autoBox[0]);
   EXPECT_TRUE(messages.entries.empty());

@@ -1,6 +1,6 @@
 // End to end: the station's link (core, no window) on its real sockets
-// against twenty simulated analyzers on 127.0.0.1 .. 127.0.0.20 port 5003,
-// in real time, 10 ms per link cycle.
+// against twenty simulated analyzers on port 5003 of twenty loopback
+// addresses of the test's own, in real time, 10 ms per link cycle.
 
 #include <gtest/gtest.h>
 
@@ -18,20 +18,21 @@
 #include "tests/fake_analyzer/fake_wire.h"
 #include "tests/support/link_hooks.h"
 #include "tests/support/watched_sockets.h"
+#include "tests/support/watchdog.h"
 
 namespace {
 
 using station::kAnalyzerCount;
 
-std::string Address(int n) { return "127.0.0." + std::to_string(n + 1); }
-
 TEST(EndToEnd, TwentyAnalyzersLinkAreAnsweredOncePerCycleAndTheMasterRunsItsProgram) {
+  loopback::AddressBlock addresses(kAnalyzerCount);
   fake::FakeAnalyzerServer server(fake::kAnalyzerPort);
   for (int n = 0; n < kAnalyzerCount; ++n) {
     fake::FakeAnalyzerConfig config;
     config.frame_interval_s = 0.02;
-    server.Add(Address(n), config);
+    server.Add(addresses.Take(n), config);
   }
+  const auto Address = [&](int n) { return addresses[n]; };
   std::string error;
   ASSERT_TRUE(server.Start(&error)) << error;
 
@@ -124,10 +125,10 @@ TEST(EndToEnd, TwentyAnalyzersLinkAreAnsweredOncePerCycleAndTheMasterRunsItsProg
     }
     return true;
   };
-  for (int i = 0; i < 200 && !allArrived(); ++i) {
+  watchdog::Until(allArrived, [&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
     server.Pump(server.Now());
-  }
+  });
   EXPECT_TRUE(allArrived());
   for (int n = 0; n < kAnalyzerCount; ++n) {
     EXPECT_EQ(server.device(static_cast<std::size_t>(n)).counters().rejected_commands, 0u) << Address(n);

@@ -76,11 +76,17 @@ TEST(Encoders, NonFiniteAndHugeValuesAreDefined) {
   EXPECT_EQ(EncodePower(m1, 1, 16, 1, nan), 0);
   EXPECT_EQ(EncodeResistance(m1, nan), 0);
   EXPECT_EQ(EncodeResistance(m1, inf), 65535);
-  // No clamp on voltage: the low 16 bits of a saturated code, never undefined.
+  // No clamp on voltage: the low 16 bits of the code, which saturates at the
+  // 64-bit limits, never undefined.
   EXPECT_EQ(EncodeVoltage(m1, nan), 0);
-  (void)EncodeVoltage(m1, 1e300);
-  (void)EncodeVoltage(m1, NoValue * 7);
-  (void)EncodeVoltage(m1, -inf);
+  EXPECT_EQ(EncodeVoltage(m1, 1e300), -1);  // 2^63 - 1: sixteen ones
+  EXPECT_EQ(EncodeVoltage(m1, inf), -1);
+  EXPECT_EQ(EncodeVoltage(m1, -inf), 0);    // -2^63: sixteen zeros
+  // -7e15 V at 0.0003125 V per 4 codes: -5.6e18, inside the 64-bit range,
+  // a multiple of 2^20: sixteen zeros.
+  EXPECT_EQ(EncodeVoltage(m1, NoValue * 7), 0);
+  // One code above a multiple of 65536 keeps just that one.
+  EXPECT_EQ(EncodeVoltage(m1, (65536.0 * 3 + 1) * 0.0003125 / 0.25), 1);
 }
 
 TEST(Encoders, CalibrationValueCodeRefusesWhatTheFieldCannotHold) {

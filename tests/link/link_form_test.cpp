@@ -1,5 +1,5 @@
-// The form's link: its LinkCycle against simulated analyzers on
-// 127.0.0.41 and 127.0.0.42 port 5003, the Connect and Disconnect buttons,
+// The form's link: its LinkCycle against two simulated analyzers on port
+// 5003 of loopback addresses of the test's own, the Connect and Disconnect buttons,
 // the Auto box with the reconnection timer's handler, and the slave boxes.
 
 #include <QApplication>
@@ -33,8 +33,9 @@ TEST(LinkForm, TheFormsCycleLinksAnalyzersAndItsButtonsAndBoxesWork) {
   ASSERT_TRUE(QDir::setCurrent(dir.path()));
   {
     fake::FakeAnalyzerServer server(fake::kAnalyzerPort);
-    server.Add("127.0.0.41");
-    server.Add("127.0.0.42");
+    loopback::AddressBlock addresses(2);
+    server.Add(addresses.Take(0));
+    server.Add(addresses.Take(1));
     std::string error;
     ASSERT_TRUE(server.Start(&error)) << error;
 

@@ -1,5 +1,6 @@
 // The link cycle and the connections on the station's real sockets against
-// scripted analyzers on 127.0.0.N port 5003: connecting, one reply per cycle
+// scripted analyzers on port 5003 of loopback addresses of the test's own:
+// connecting, one reply per cycle
 // that heard an analyzer, the reply time-out, reconnection and give-up,
 // Disconnect, the slave boxes, and link faults that must break neither the
 // link nor the process.
@@ -41,7 +42,7 @@ struct LoopbackLink : ::testing::Test {
     Cycle();
     return sockets.sends[static_cast<std::size_t>(n)] - before;
   }
-  void Tick() { station::ReconnectionTick(link, sockets, rows, "English", messages); }
+  void Tick() { station::ReconnectionTick(link, sockets, rows, platform::UiLanguage::English, messages); }
   // Analyzer n's next frame, with a clock above the last one.
   Bytes Frame(int n, std::uint8_t mode = station::ModeIdle) {
     return FrameBytes(KvrM1, ++clock[static_cast<std::size_t>(n)], mode);
@@ -72,7 +73,7 @@ Bytes Garbage(std::size_t size) {
 }
 
 TEST_F(LoopbackLink, MasterIsHeardAnsweredOncePerCycleAndTimedOutWithItsSocketLeftOpen) {
-  LoopbackPeer peer("127.0.0.21");
+  LoopbackPeer peer(loopback::OwnAddress());
   LISTEN_OR_FAIL(peer);
   Connect(0, peer);
   EXPECT_EQ(CycleReplies(0), 0) << "the station never speaks first";
@@ -115,7 +116,7 @@ TEST_F(LoopbackLink, MasterIsHeardAnsweredOncePerCycleAndTimedOutWithItsSocketLe
 }
 
 TEST_F(LoopbackLink, AutoReconnectsEverySecondUntilLinked) {
-  LoopbackPeer peer("127.0.0.22");
+  LoopbackPeer peer(loopback::OwnAddress());
   LISTEN_OR_FAIL(peer);
   rows.autoBox[0] = true;
   rows.address[0] = peer.address();
@@ -140,7 +141,8 @@ TEST_F(LoopbackLink, AutoReconnectsEverySecondUntilLinked) {
 
 TEST_F(LoopbackLink, AutoGivesUpOnAnAnalyzerThatIsNotThere) {
   rows.autoBox[0] = true;
-  rows.address[0] = "127.0.0.23";  // nothing listens: every open is refused
+  const loopback::AddressBlock absent(1);
+  rows.address[0] = absent[0];  // nothing listens: every open is refused
   for (int tick = 0; tick < 302; ++tick) {
     Tick();
     Cycle();
@@ -153,13 +155,13 @@ TEST_F(LoopbackLink, AutoGivesUpOnAnAnalyzerThatIsNotThere) {
 }
 
 TEST_F(LoopbackLink, DisconnectClosesTheConnectionAndUnlinks) {
-  LoopbackPeer peer("127.0.0.24");
+  LoopbackPeer peer(loopback::OwnAddress());
   LISTEN_OR_FAIL(peer);
   Connect(0, peer);
   ASSERT_TRUE(peer.Write(Frame(0)));
   Cycle();
   ASSERT_EQ(link.AnalyzerLinked[0], 1);
-  EXPECT_TRUE(station::DisconnectAnalyzer(link, sockets, 0, false, "English", messages));
+  EXPECT_TRUE(station::DisconnectAnalyzer(link, sockets, 0, false, platform::UiLanguage::English, messages));
   EXPECT_TRUE(peer.StationClosed());
   EXPECT_EQ(link.AnalyzerLinked[0], 0);
   EXPECT_EQ(real.Socket(0).GetState(), State::Closed);
@@ -171,7 +173,7 @@ TEST_F(LoopbackLink, DisconnectClosesTheConnectionAndUnlinks) {
 }
 
 TEST_F(LoopbackLink, UntickingASlaveOrParallelWorkClosesTheSlavesOnly) {
-  LoopbackPeer master("127.0.0.25"), slave1("127.0.0.26"), slave2("127.0.0.27");
+  LoopbackPeer master(loopback::OwnAddress()), slave1(loopback::OwnAddress()), slave2(loopback::OwnAddress());
   LISTEN_OR_FAIL(master);
   LISTEN_OR_FAIL(slave1);
   LISTEN_OR_FAIL(slave2);
@@ -206,7 +208,7 @@ TEST_F(LoopbackLink, UntickingASlaveOrParallelWorkClosesTheSlavesOnly) {
 }
 
 TEST_F(LoopbackLink, GarbageAndSplitFramesAreLostWithoutHarm) {
-  LoopbackPeer peer("127.0.0.28");
+  LoopbackPeer peer(loopback::OwnAddress());
   LISTEN_OR_FAIL(peer);
   Connect(0, peer);
   ASSERT_TRUE(peer.Write(Garbage(5000)));
@@ -231,7 +233,7 @@ TEST_F(LoopbackLink, GarbageAndSplitFramesAreLostWithoutHarm) {
 }
 
 TEST_F(LoopbackLink, APeerThatClosesMidFrameResetsOrStallsIsReconnected) {
-  LoopbackPeer peer("127.0.0.29");
+  LoopbackPeer peer(loopback::OwnAddress());
   LISTEN_OR_FAIL(peer);
   rows.autoBox[0] = true;
   rows.address[0] = peer.address();

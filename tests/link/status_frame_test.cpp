@@ -131,10 +131,11 @@ TEST_F(StatusFrames, ARepeatLinksAndIsAnsweredButChangesNothing) {
 }
 
 TEST_F(StatusFrames, AClockThatGoesBackIsARestart) {
-  // Frames at 1000 and 1153 (153 ticks, about one second apart).
+  // Frames at 1000 and 1153: 153 ticks of the analyzers' clock, which
+  // counts 152.587890625 ticks a second, about one second apart.
   Take(0, SealedFrame(KvrM1, 1000, 10));
   Take(0, SealedFrame(KvrM1, 1153, 10));
-  const double interval = 153 * 0.0065536;
+  const double interval = 153 / 152.587890625;
   EXPECT_DOUBLE_EQ(link.MeanFrameInterval[0], interval / 32);
 
   // The analyzer restarted: its clock starts again from a small value. It is

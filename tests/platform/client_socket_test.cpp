@@ -49,18 +49,20 @@ TEST(ClientSocket, AnAddressThatIsNotANumericIPv4AddressFailsTheOpenQuietly) {
 }
 
 TEST(ClientSocket, ARefusedOpenEndsClosed) {
-  LoopbackPeer gone("127.0.0.61", 0);
-  LISTEN_OR_FAIL(gone);
-  gone.StopListening();  // the port is free now: the open is refused
+  // An address of the test's own that nothing listens on: the open is
+  // refused.
+  loopback::AddressBlock gone(1);
   ClientSocket socket;
-  OpenTo(socket, gone);
+  socket.SetAddress(gone[0]);
+  socket.SetPort(gone.port());
+  socket.Open();
   EXPECT_TRUE(Becomes(socket, State::Closed));
   std::array<std::uint8_t, 16> buf{};
   EXPECT_EQ(socket.Receive(buf), 0);
 }
 
 TEST(ClientSocket, OpensInTheBackgroundReceivesWhatCameAndSendsWholeBuffers) {
-  LoopbackPeer peer("127.0.0.62", 0);
+  LoopbackPeer peer("127.0.0.62");
   LISTEN_OR_FAIL(peer);
   ClientSocket socket;
   std::array<std::uint8_t, 8192> buf{};
@@ -87,7 +89,7 @@ TEST(ClientSocket, OpensInTheBackgroundReceivesWhatCameAndSendsWholeBuffers) {
   socket.Open();
   EXPECT_FALSE(peer.ConnectionWaiting(50));
   EXPECT_EQ(socket.GetState(), State::Connected);
-  LoopbackPeer other("127.0.0.63", 0);
+  LoopbackPeer other("127.0.0.63");
   LISTEN_OR_FAIL(other);
   OpenTo(socket, other);
   EXPECT_TRUE(peer.StationClosed());
@@ -101,7 +103,7 @@ TEST(ClientSocket, OpensInTheBackgroundReceivesWhatCameAndSendsWholeBuffers) {
 }
 
 TEST(ClientSocket, APeerThatClosesOrResetsLeavesTheSocketClosedWithoutASignal) {
-  LoopbackPeer peer("127.0.0.64", 0);
+  LoopbackPeer peer("127.0.0.64");
   LISTEN_OR_FAIL(peer);
   std::array<std::uint8_t, 8192> buf{};
   const std::array<std::uint8_t, 8> poll{3, 0, 0, 0, 0, 0, 4, 0};
@@ -169,7 +171,7 @@ int WholeCommands(const std::vector<std::uint8_t>& stream, bool* intact) {
 }
 
 TEST(ClientSocket, APartlyTakenCommandIsFinishedBeforeTheNext) {
-  LoopbackPeer peer("127.0.0.65", 0);
+  LoopbackPeer peer("127.0.0.65");
   std::string error;
   ASSERT_TRUE(peer.Listen(&error, 4096)) << error;
   ClientSocket socket;
@@ -201,7 +203,7 @@ TEST(ClientSocket, APartlyTakenCommandIsFinishedBeforeTheNext) {
 }
 
 TEST(ClientSocket, ACommandThatCannotFollowWholeClosesTheConnectionInstead) {
-  LoopbackPeer peer("127.0.0.66", 0);
+  LoopbackPeer peer("127.0.0.66");
   std::string error;
   ASSERT_TRUE(peer.Listen(&error, 4096)) << error;
   ClientSocket socket;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -47,11 +48,20 @@ TEST(GarbageInput, TextConversionsAndParsersStayInsideTheirInput) {
     if (const auto v = platform::ParseReal(view)) {
       EXPECT_TRUE(std::isfinite(*v)) << text;
     }
-    platform::ParseInteger(view);
+    if (const auto v = platform::ParseInteger(view)) {
+      // The value written out again reads back the same; a decimal integer
+      // reads as the same real number.
+      EXPECT_EQ(platform::ParseInteger(std::to_string(*v)), *v) << text;
+      if (text.find_first_of("$xX") == std::string::npos) {
+        EXPECT_EQ(platform::ParseReal(view), static_cast<double>(*v)) << text;
+      }
+    }
 
     const std::string utf8 = platform::Cp1251ToUtf8(view);
     EXPECT_EQ(platform::Utf8ToCp1251(utf8), text);  // every byte comes back
-    platform::Utf8ToCp1251(view);  // malformed UTF-8 as often as not
+    // Malformed UTF-8 as often as not: every character, and every byte of a
+    // malformed one, becomes one byte.
+    EXPECT_LE(platform::Utf8ToCp1251(view).size(), text.size()) << text;
     const std::int64_t n = platform::CharLength(view);
     EXPECT_LE(platform::CharRight(view, 5).size(), text.size());
     EXPECT_LE(platform::CharColumns(view, 3, 9).size(), text.size());
@@ -63,15 +73,34 @@ TEST(GarbageInput, TextConversionsAndParsersStayInsideTheirInput) {
   }
 }
 
+// What a conversion of `x` must give: NaN gives 0, values at or beyond the
+// int64 limits the saturated codes, anything else `whole`, which is then an
+// integer inside the range.
+std::int64_t Expected(double x, double whole) {
+  constexpr double kLimit = 9223372036854775808.0;  // 2^63
+  if (std::isnan(x)) return 0;
+  if (whole >= kLimit) return std::numeric_limits<std::int64_t>::max();
+  if (whole <= -kLimit) return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(whole);
+}
+
 TEST(GarbageInput, AnyDoubleConvertsToIntegersWithoutUndefinedBehaviour) {
   std::mt19937_64 rng(777);
+  int saturated = 0;
   for (int i = 0; i < 20000; ++i) {
     const std::uint64_t bits = rng();
     double x;
     std::memcpy(&x, &bits, sizeof x);
-    platform::TruncToInt64(x);
-    platform::RoundHalfUpToInt64(x);
+    const std::int64_t truncated = platform::TruncToInt64(x);
+    EXPECT_EQ(truncated, Expected(x, std::trunc(x))) << x;
+    // Rounded half up as floor(x + 0.5), then converted likewise.
+    EXPECT_EQ(platform::RoundHalfUpToInt64(x), Expected(x, std::floor(x + 0.5))) << x;
+    saturated += truncated == std::numeric_limits<std::int64_t>::max() ||
+                 truncated == std::numeric_limits<std::int64_t>::min();
   }
+  // Nearly half of all bit patterns lie beyond the range: the saturated
+  // codes were checked thousands of times.
+  EXPECT_GT(saturated, 1000);
 }
 
 }  // namespace

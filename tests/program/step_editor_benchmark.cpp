@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "tests/program/editor_fixture.h"
+#include "tests/support/benchmark_main.h"
 
 namespace station::test {
 namespace {
@@ -67,4 +68,4 @@ BENCHMARK(BM_StepRowsPassLanguageSwitch)->Unit(benchmark::kMicrosecond);
 }  // namespace
 }  // namespace station::test
 
-BENCHMARK_MAIN();
+STATION_BENCHMARK_MAIN()

@@ -314,7 +314,7 @@ TEST_F(StepRowsFormTest, LanguageSwitchKeepsEverySelectionAndRewritesEveryText) 
   }
 
   SetItemIndexSilently(MF->ComboBLang, 1);
-  ASSERT_EQ(MF->UiLanguage(), "Русский");
+  ASSERT_EQ(MF->UiLanguage(), platform::UiLanguage::Russian);
   RefreshMainForm(*MF);
   for (const auto& [combo, index] : selections)
     EXPECT_EQ(combo->currentIndex(), index) << combo->objectName().toStdString();

@@ -27,10 +27,10 @@
 #include "app/palette.h"
 #include "link/link_form.h"
 #include "platform/messages.h"
+#include "refresh/applier_form.h"
 #include "refresh/charts_view.h"
 #include "refresh/control_panel.h"
 #include "refresh/file_labels.h"
-#include "refresh/form_applier.h"
 #include "refresh/link_panel.h"
 #include "refresh/memory_clock.h"
 #include "refresh/run_parameters.h"
@@ -44,6 +44,7 @@
 #include "tables/table_files.h"
 #include "tests/fake_analyzer/fake_server.h"
 #include "tests/program/editor_fixture.h"
+#include "tests/support/watchdog.h"
 #include "tests/support/widget_change_counter.h"
 
 namespace station::test {
@@ -65,10 +66,11 @@ class RefreshFormTest : public ::testing::Test {
   // Passes until the address lookup, which runs off the pass's thread, has
   // reached the Settings page.
   void SettleComputerAddress() {
-    for (int i = 0; i < 500 && !MF->Label_Client_IP->text().endsWith(kComputerAddress); ++i) {
-      Pass();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    watchdog::Until([&] { return MF->Label_Client_IP->text().endsWith(kComputerAddress); },
+                    [&] {
+                      Pass();
+                      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    });
     ASSERT_TRUE(MF->Label_Client_IP->text().endsWith(kComputerAddress));
   }
 
@@ -193,11 +195,11 @@ class RefreshFormTest : public ::testing::Test {
   std::unique_ptr<TMF> MF;
 };
 
-// The simulated analyzer on 127.0.0.51 as the master, linked through the
-// form's own link cycle.
+// The simulated analyzer on a loopback address of the test's own as the
+// master, linked through the form's own link cycle.
 TEST_F(RefreshFormTest, StartFollowsTheLinkedMasterWithinOnePass) {
   fake::FakeAnalyzerServer server(fake::kAnalyzerPort);
-  server.Add("127.0.0.51");
+  server.Add(loopback::OwnAddress());
   std::string error;
   ASSERT_TRUE(server.Start(&error)) << error;
   auto cyclesUntil = [&](const std::function<bool()>& done) {
@@ -230,7 +232,7 @@ TEST_F(RefreshFormTest, StartFollowsTheLinkedMasterWithinOnePass) {
   EXPECT_TRUE(Enabled(MF->Edit_ClkSt));
   EXPECT_TRUE(Enabled(MF->B_Ch1File));
   EXPECT_FALSE(Enabled(MF->B_Ch1Stop));
-  EXPECT_EQ(MF->windowTitle(), "Qel IP127.0.0.51 BATTERY ANALYZER KVR-M1");
+  EXPECT_EQ(MF->windowTitle(), QString::fromStdString("Qel IP" + server.address(0) + " BATTERY ANALYZER KVR-M1"));
   EXPECT_EQ(MF->Station.Run.PresetCycles, 10u);
   EXPECT_DOUBLE_EQ(MF->Station.Refresh.MinusDUThreshold, 0.01);
   EXPECT_EQ(MF->Station.Refresh.RawPeriodCode, MF->ComboB_Ch1RAWPrd->currentIndex());
@@ -301,7 +303,7 @@ TEST_F(RefreshFormTest, TableStepsAreCheckedAgainstTheMultipliersOfTheSamePass) 
 
   ProfileTable& table = MF->Station.Tables.TableI;
   table.FileName = "/profiles/current.csv";
-  ASSERT_FALSE(LoadTableFromBytes(table, TableKind::Current, "t;i\r\n0;-50\r\n100;50\r\n", "English"));
+  ASSERT_FALSE(LoadTableFromBytes(table, TableKind::Current, "t;i\r\n0;-50\r\n100;50\r\n", platform::UiLanguage::English));
   Pass();
   EXPECT_TRUE(Enabled(MF->BStart));
   EXPECT_EQ(MF->Station.Program.StepType[3], StepTableI);

@@ -24,13 +24,15 @@
 #include "app/palette.h"
 #include "link/link_cycle.h"
 #include "link/link_form.h"
+#include "refresh/applier_form.h"
 #include "refresh/device_modes.h"
-#include "refresh/form_applier.h"
 #include "refresh/refresh_form.h"
 #include "refresh/status_flags.h"
 #include "station/station_form.h"
 #include "tests/fake_analyzer/fake_commands.h"
 #include "tests/fake_analyzer/fake_server.h"
+#include "tests/support/gate.h"
+#include "tests/support/watchdog.h"
 #include "tests/support/window_fixture.h"
 
 namespace station::test {
@@ -48,9 +50,11 @@ class StatusViewsFormTest : public windowtest::WindowTest {
     SetComputerAddressLookup(*MF, [] { return std::string("192.0.2.10"); });
   }
 
-  // Serves the analyzers (their addresses) and starts listening.
-  void Serve(std::initializer_list<const char*> addresses, fake::FakeAnalyzerConfig config = {}) {
-    for (const char* a : addresses) server.Add(a, config);
+  // Serves `count` analyzers on loopback addresses of the test's own and
+  // starts listening.
+  void Serve(int count, fake::FakeAnalyzerConfig config = {}) {
+    loopback::AddressBlock addresses(count);
+    for (int n = 0; n < count; ++n) server.Add(addresses.Take(n), config);
     std::string error;
     ASSERT_TRUE(server.Start(&error)) << error;
   }
@@ -93,7 +97,7 @@ TEST_F(StatusViewsFormTest, WhatAFrameCarriesIsShownOnePassAfterIt) {
   fake::FakeAnalyzerConfig config;
   config.frame_interval_s = 0.02;
   config.memory_records = 6;  // half full after a few records
-  Serve({"127.0.0.52"}, config);
+  Serve(1, config);
   const LinkState& link = MF->Station.Link;
   Connect(0);
   ASSERT_TRUE(CyclesUntil([&] { return link.GroupLinked == 1 && link.GroupMode == ModeIdle; }));
@@ -108,11 +112,12 @@ TEST_F(StatusViewsFormTest, WhatAFrameCarriesIsShownOnePassAfterIt) {
   const fake::ConfigCommandBytes start = fake::BuildConfigCommand(program);
   AnalyzerSockets(*MF).SendToAnalyzer(0, start);
 
-  // Every new frame: one pass, then the window shows that frame.
+  // Every new frame: one pass, then the window shows that frame, for 60
+  // frames.
   std::int64_t seen = link.FrameTimestamp[0];
   int framesShown = 0;
   bool sawCharge = false;
-  const auto end = Clock::now() + 4s;
+  const auto end = Clock::now() + watchdog::kHang;
   while (Clock::now() < end && framesShown < 60) {
     Cycle();
     if (link.FrameTimestamp[0] != seen) {
@@ -193,7 +198,7 @@ TEST_F(StatusViewsFormTest, WhatAFrameCarriesIsShownOnePassAfterIt) {
 }
 
 TEST_F(StatusViewsFormTest, TheSelectorChoosesWhichAnalyzerThePageShows) {
-  Serve({"127.0.0.53", "127.0.0.54"});
+  Serve(2);
   const LinkState& link = MF->Station.Link;
   MF->CheckB_Prll->setChecked(true);
   MF->CheckB_IP[1]->setChecked(true);
@@ -246,15 +251,17 @@ TEST_F(StatusViewsFormTest, TheSelectorChoosesWhichAnalyzerThePageShows) {
 }
 
 TEST_F(StatusViewsFormTest, ASlowAddressLookupNeverHoldsUpALinkCycle) {
+  // The lookup is held at a gate the test opens.
+  auto gate = std::make_shared<gatetest::Gate>(true);
   auto started = std::make_shared<std::atomic<bool>>(false);
   auto finished = std::make_shared<std::atomic<bool>>(false);
-  SetComputerAddressLookup(*MF, [started, finished] {
+  SetComputerAddressLookup(*MF, [gate, started, finished] {
     *started = true;
-    std::this_thread::sleep_for(1500ms);
+    gate->Pass();
     *finished = true;
     return std::string("192.0.2.77");
   });
-  Serve({"127.0.0.55"});
+  Serve(1);
   const LinkState& link = MF->Station.Link;
   Connect(0);
   ASSERT_TRUE(CyclesUntil([&] { return link.AnalyzerLinked[0] == 1; }));
@@ -262,31 +269,36 @@ TEST_F(StatusViewsFormTest, ASlowAddressLookupNeverHoldsUpALinkCycle) {
   // while the slow lookup runs the caption keeps whatever was found last.
   Pass();
   const QString before = Text("Label_Client_IP");
+  // That pass began the lookup: it waits at the gate.
+  ASSERT_TRUE(gate->AwaitWaiting());
 
-  // Link cycles with a pass every 200 ms while the lookup sleeps: none
-  // waits for it.
-  Clock::duration longest{};
+  // Link cycles with a pass every 20 cycles while the lookup is held: none
+  // waits for it, so it has not finished inside them.
   int passesDuringLookup = 0;
-  const auto end = Clock::now() + 1200ms;
-  for (int i = 0; Clock::now() < end; ++i) {
-    const auto before = Clock::now();
+  for (int i = 0; i < 120; ++i) {
     Cycle();
     if (i % 20 == 0) {
       Pass();
       if (*started && !*finished) ++passesDuringLookup;
     }
-    longest = std::max(longest, Clock::now() - before);
     std::this_thread::sleep_for(10ms);
   }
-  EXPECT_GE(passesDuringLookup, 3);
-  EXPECT_LT(longest, 100ms);
+  EXPECT_FALSE(*finished) << "a cycle or a pass waited for the lookup";
+  EXPECT_EQ(gate->Overdue(), 0);
+  EXPECT_EQ(passesDuringLookup, 6);
   EXPECT_EQ(link.AnalyzerLinked[0], 1);
   EXPECT_EQ(Text("Label_Client_IP"), before);
 
-  // Once the lookup is done, the next pass shows what it found.
-  ASSERT_TRUE(CyclesUntil([&] { return finished->load(); }, 300));
-  std::this_thread::sleep_for(20ms);
-  Pass();
+  // Once the lookup is done, a pass shows what it found (passes until the
+  // lookup's thread has stored it).
+  gate->Open();
+  watchdog::Until([&] { return Text("Label_Client_IP") == "IP PC:  192.0.2.77"; },
+                  [&] {
+                    Cycle();
+                    Pass();
+                    std::this_thread::sleep_for(10ms);
+                  });
+  EXPECT_TRUE(*finished);
   EXPECT_EQ(Text("Label_Client_IP"), "IP PC:  192.0.2.77");
 }
 

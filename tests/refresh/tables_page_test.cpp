@@ -21,7 +21,7 @@ using platform::UiLanguage;
 ProfileTable Loaded(TableKind kind, std::string_view text, std::string path) {
   ProfileTable t;
   t.FileName = std::move(path);
-  EXPECT_FALSE(LoadTableFromBytes(t, kind, text, "English"));
+  EXPECT_FALSE(LoadTableFromBytes(t, kind, text, platform::UiLanguage::English));
   return t;
 }
 

@@ -68,7 +68,7 @@ TEST(EndOfTest, TheNoteReachesFilesClosedSinceTheirLastLine) {
     b.StartRun(folder);
     ASSERT_TRUE(b.Block(1, {Rec(1, 3, 13, 10, 3.7, -1.0), Rec(1, 3, 13, 20, 3.6, -1.0)}));
     station::RunState& run = b.run;
-    station::CloseResultFiles(run);
+    station::ScheduleResultFilesClose(run);
     ASSERT_TRUE(run.Output.Writer.Drain());
     ASSERT_FALSE(run.Output.RawFile.IsOpen());
     ASSERT_FALSE(run.Output.ClkFile.IsOpen());

@@ -24,18 +24,21 @@ namespace {
 using namespace wholerun;
 
 constexpr const char* kFolderVariable = "STATION_TEST_FOLDER";
+constexpr const char* kMasterVariable = "STATION_TEST_MASTER";
 
 // The first life of the killed station: run as a process of its own by the
-// test below (this binary again, with the folder in the environment). It
-// prepares and starts the test in that folder and runs until it is killed.
+// test below (this binary again, with the folder and the master's address
+// in the environment). It prepares and starts the test in that folder and
+// runs until it is killed.
 TEST(StationProcess, DISABLED_StartsATestAndRunsUntilKilled) {
   const char* folder = std::getenv(kFolderVariable);
-  if (folder == nullptr) GTEST_SKIP() << "run by the test of a killed station";
+  const char* master = std::getenv(kMasterVariable);
+  if (folder == nullptr || master == nullptr) GTEST_SKIP() << "run by the test of a killed station";
   ASSERT_TRUE(QDir::setCurrent(QString::fromUtf8(folder)));
   QApplication::setQuitOnLastWindowClosed(false);
   platform::MessageRecorder messages;
   TMF MF(TMF::Options{&messages});
-  PrepareStation(MF);
+  PrepareStation(MF, master);
   ASSERT_TRUE(ChooseResultFile(MF, ResultsFolder() + "/cell.txt"));
   ASSERT_TRUE(PressStart(MF));
   std::printf("started\n");
@@ -45,10 +48,11 @@ TEST(StationProcess, DISABLED_StartsATestAndRunsUntilKilled) {
 }
 
 // This binary again, running only the first life, its output into `log`.
-pid_t SpawnStation(const std::string& folder, const std::string& log) {
+pid_t SpawnStation(const std::string& folder, const std::string& master, const std::string& log) {
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
   env.push_back(std::string(kFolderVariable) + "=" + folder);
+  env.push_back(std::string(kMasterVariable) + "=" + master);
   std::vector<std::string> args = {"/proc/self/exe", "--gtest_also_run_disabled_tests",
                                    "--gtest_filter=StationProcess.DISABLED_StartsATestAndRunsUntilKilled"};
   std::vector<char*> argv;
@@ -76,7 +80,7 @@ class InterruptedRunTest : public WholeRunFixture {};
 TEST_F(InterruptedRunTest, AStationKilledMidRunGoesOnInTheSameFilesWhenStartedAgain) {
   const std::string folder = QDir::currentPath().toStdString();
   const std::string log = folder + "/first-life.log";
-  const pid_t pid = SpawnStation(folder, log);
+  const pid_t pid = SpawnStation(folder, Master(), log);
   ASSERT_GT(pid, 0);
   // Killed mid-run (in cycle 1's discharge, about), while lines are being
   // written.

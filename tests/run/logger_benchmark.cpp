@@ -39,7 +39,7 @@ struct Logger {
     settings.ClkChosen = true;
     settings.ClkLineMode = 0;
     settings.CycleLogging = {"1000000", 0, false};
-    settings.UiLanguage = "English";
+    settings.UiLanguage = platform::UiLanguage::English;
     program.StepDescription[3] = " 4. Discharge CC 2 A";
     program.StepDescription[4] = " 5. Charge CC 2 A";
     host.header.Model = 26;

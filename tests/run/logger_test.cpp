@@ -386,7 +386,7 @@ TEST(Logger, ACLKFileThatCannotBeOpenedHoldsTheAcknowledgement) {
     EXPECT_EQ(b.link.AckedLogBlock[0], 1);
   }
   EXPECT_EQ(b.host.reports, std::vector<std::string>{"  The CLK file of measurement results could not be opened!"});
-  b.settings.UiLanguage = "Русский";
+  b.settings.UiLanguage = platform::UiLanguage::Russian;
   ASSERT_EQ(::mkdir((folder / "none").c_str(), 0777), 0);
   EXPECT_TRUE(b.Block(2, {Rec(0, 1, 13, 60, 3.7, -1)}));
   EXPECT_EQ(b.link.AckedLogBlock[0], 2);

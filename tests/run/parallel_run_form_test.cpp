@@ -1,10 +1,10 @@
 // A PC-driven run on the main window (offscreen) against three simulated
-// analyzers in parallel work on 127.0.0.1 .. 127.0.0.3 port 5003: the
-// window's own timers run, the analyzers run on their own thread 40 times
-// faster than real time, and so does the station's step clock. The
-// operator's steps are the window's: the three addresses with Auto and
-// "Parallel work", the program typed into the step rows, the result file
-// chosen through the dialog, Start, Stop.
+// analyzers in parallel work on port 5003 of three loopback addresses of
+// the test's own: the window's own timers run, the analyzers run on their
+// own thread 40 times faster than real time, and so does the station's step
+// clock. The operator's steps are the window's: the three addresses with
+// Auto and "Parallel work", the program typed into the step rows, the
+// result file chosen through the dialog, Start, Stop.
 //
 // The program: Program rows 4 to 6, two cycles of a charge at 3 A to 4.0 V,
 // a rest of 20 s and a discharge at 3 A to 3.5 V, a record every second,
@@ -50,8 +50,6 @@ class RunClock final : public platform::IClock {
   std::chrono::steady_clock::time_point origin_ = std::chrono::steady_clock::now();
 };
 
-std::string Address(int n) { return "127.0.0." + std::to_string(n + 1); }
-
 // The lines of a RAW body split at its empty lines: one list per stage.
 std::vector<S> Stages(const S& body) {
   std::vector<S> stages;
@@ -74,10 +72,11 @@ class ParallelRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     QApplication::setQuitOnLastWindowClosed(false);
+    loopback::AddressBlock addresses(kMembers);
     for (int n = 0; n < kMembers; ++n) {
       fake::FakeAnalyzerConfig c = AnalyzerConfig();
       c.speed = kSpeed;
-      server.Add(Address(n), c);
+      server.Add(addresses.Take(n), c);
     }
     std::string error;
     ASSERT_TRUE(server.Start(&error)) << error;
@@ -92,6 +91,7 @@ class ParallelRunTest : public ::testing::Test {
     MF.reset();
     server.StopThread();
   }
+  const std::string& Address(int n) const { return server.address(static_cast<std::size_t>(n)); }
 
   // The group with Auto and "Parallel work", the program, the recording
   // settings; then Connect for each analyzer.

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,7 +56,7 @@ struct Rig {
     group.ModelFineVoltageFullScale = 6.25;
     settings.PresetCycles = 2;
     settings.RawPeriodCode = 15;  // 2 h: no periodic records unless a test asks
-    settings.UiLanguage = "English";
+    settings.UiLanguage = platform::UiLanguage::English;
     clock.monotonic = 1000.0;
   }
 
@@ -131,20 +131,23 @@ struct Rig {
 using Started = std::pair<std::int32_t, int>;  // cycle, row
 
 // The steps a program runs, in order, the sequencer driven directly: the
-// waiting state's start, then one advance per step.
-std::vector<Started> RowOrder(Rig& r, std::size_t limit = 1000) {
+// waiting state's start, then one advance per step. The most rows one
+// advance looked at goes to *mostRowsLookedAt.
+std::vector<Started> RowOrder(Rig& r, std::size_t limit = 1000, int* mostRowsLookedAt = nullptr) {
   std::vector<Started> order;
+  int most = 0;
   station::BeginParallelRun(r.run);
   auto c = r.Context();
   if (r.program.StepType[0] != station::StepNop) {
     station::StartParallelStep(c);
   } else {
-    station::AdvanceParallelStep(c);
+    most = station::AdvanceParallelStep(c);
   }
   while (r.run.ParallelRunActive && order.size() < limit) {
     order.emplace_back(r.run.ParallelRunCycle, r.run.ParallelRunStep + 1);
-    station::AdvanceParallelStep(c);
+    most = std::max(most, station::AdvanceParallelStep(c));
   }
+  if (mostRowsLookedAt != nullptr) *mostRowsLookedAt = most;
   return order;
 }
 
@@ -186,12 +189,12 @@ TEST(ParallelRunSequencer, AnEmptyProgramGroupIsPassedAtOnceWithTheLargestCycleC
   r.settings.PresetCycles = station::kMaxPresetCycles;  // 16777214
   r.Rest(1);
   r.Rest(46);
-  const auto begin = std::chrono::steady_clock::now();
-  const auto order = RowOrder(r);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  int mostRowsLookedAt = 0;
+  const auto order = RowOrder(r, 1000, &mostRowsLookedAt);
   EXPECT_EQ(order, (std::vector<Started>{{0, 1}, {16777215, 46}}));
-  // Passing 16.7 million empty cycles row by row would take seconds.
-  EXPECT_LT(seconds, 0.5);
+  // Passing 16.7 million empty cycles row by row would look at their 42
+  // rows in each; an advance looks at no row more than twice.
+  EXPECT_LE(mostRowsLookedAt, 2 * station::kStepRowCount);
 }
 
 // ---- Loading a step ------------------------------------------------------------------------
@@ -371,7 +374,7 @@ TEST(ParallelRunSequencer, TheVoltageCheckPassesWithinTwoPercentOfTheRangeInUse)
 
 TEST(ParallelRunSequencer, ARefusedStepIsReportedInRussianWithItsRowAndHeldUntilStop) {
   Rig r;
-  r.settings.UiLanguage = "Русский";
+  r.settings.UiLanguage = platform::UiLanguage::Russian;
   r.Rest(1, 2.0);
   r.Step(2, station::StepScanningU, 4.2, 3.0, 10.0);
   r.group.GroupVoltage = 3.0;

@@ -11,12 +11,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -27,6 +25,7 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "run/logger.h"
+#include "tests/support/gate.h"
 
 namespace runtest {
 
@@ -96,13 +95,13 @@ struct Bench {
     settings.ClkChosen = true;
     settings.ClkLineMode = 0;
     settings.CycleLogging = {"10", 0, false};  // every cycle
-    settings.UiLanguage = "English";
+    settings.UiLanguage = platform::UiLanguage::English;
     host.header.Model = 26;
     host.header.ObjectName = "Cell";
     host.header.CycleCountText = "10";
     host.header.PeriodText = "All";
     host.header.Format = station::TimeFormat::Seconds;
-    host.header.UiLanguage = "English";
+    host.header.UiLanguage = platform::UiLanguage::English;
     run.FirstRefreshDone = 1;
     run.Output.Resumed = true;  // nothing to resume unless a test says so
   }
@@ -121,7 +120,7 @@ struct Bench {
     run.Files.ClkFileName = names->ClkFileName;
     station::ClearResultMemos(run);
     auto c = Context();
-    station::CloseResultFiles(run);
+    station::ScheduleResultFilesClose(run);
     if (settings.ClkChosen) {
       ASSERT_TRUE(station::WriteClkFileHeader(c, host.header));
     }
@@ -162,47 +161,28 @@ struct Bench {
   std::optional<std::int16_t> ack;
 };
 
-// A disk whose syncs wait while it is held, and count.
+// A disk whose syncs wait while the test holds it (at a gate with a
+// watchdog, see tests/support/gate.h), and count.
 class GateDisk {
  public:
   platform::DataSync Sync() {
     return [this](int fd) {
-      std::unique_lock<std::mutex> lock(mutex_);
-      ++waiting_;
-      changed_.notify_all();
-      changed_.wait(lock, [this] { return !held_; });
-      --waiting_;
-      ++syncs_;
+      gate_.Pass();
       return platform::SyncData(fd);
     };
   }
-  void Hold() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    held_ = true;
-  }
-  void Release() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      held_ = false;
-    }
-    changed_.notify_all();
-  }
-  // Waits until a sync is waiting at the gate.
-  void AwaitSync() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return waiting_ > 0; });
-  }
-  int Syncs() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return syncs_;
-  }
+  void Hold() { gate_.Shut(); }
+  void Release() { gate_.Open(); }
+  // Waits until a sync is waiting at the gate; false when none comes, or
+  // once the watchdog has let one through.
+  bool AwaitSync() { return gate_.AwaitWaiting(); }
+  int Syncs() const { return gate_.Passed(); }
+  // Syncs that the watchdog let through while held: something waited for
+  // the disk.
+  int Overdue() const { return gate_.Overdue(); }
 
  private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool held_ = false;
-  int waiting_ = 0;
-  int syncs_ = 0;
+  gatetest::Gate gate_;
 };
 
 // A record of the analyzer's log.

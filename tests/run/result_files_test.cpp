@@ -227,7 +227,7 @@ station::ResultHeaderInputs GoldenHeaderInputs(bool russian) {
   in.LimitTexts = {"2.5", "4.2", "10", "10", "", "45"};
   in.PeriodText = russian ? "Все" : "All";
   in.Format = TimeFormat::Seconds;
-  in.UiLanguage = russian ? "Русский" : "English";
+  in.UiLanguage = russian ? platform::UiLanguage::Russian : platform::UiLanguage::English;
   in.StartDateTime = "01.02.2024 3:04:05";
   return in;
 }
@@ -285,7 +285,7 @@ TEST(ResultHeader, ShortestAndLongest) {
   in.Model = 255;
   in.ObjectName = "X";
   in.PeriodText = "All";
-  in.UiLanguage = "English";
+  in.UiLanguage = platform::UiLanguage::English;
   in.Format = TimeFormat::Clock;
   const auto raw = station::ComposeResultFileHeader(ResultFileKind::Raw, in);
   ASSERT_EQ(raw.size(), 5u);
@@ -294,14 +294,14 @@ TEST(ResultHeader, ShortestAndLongest) {
   EXPECT_EQ(raw[2],
             "Limitation Umin: not set; Umax: not set; ICHmax: not set; IDCHmax: not set; Tmin: not set; Tmax: not set");
   EXPECT_EQ(station::ComposeResultFileHeader(ResultFileKind::Clk, in).size(), 6u);
-  in.UiLanguage = "Русский";
+  in.UiLanguage = platform::UiLanguage::Russian;
   EXPECT_EQ(station::ComposeResultFileHeader(ResultFileKind::Raw, in)[2],
             "Ограничение Uмин: не задано; Uмакс: не задано; ICHмакс: не задано; IDCHмакс: не задано; "
             "Tмин: не задано; Tмакс: не задано");
 
   in.Model = 29;
   in.ParallelCount = 4;
-  in.UiLanguage = "English";
+  in.UiLanguage = platform::UiLanguage::English;
   for (auto& d : in.Descriptions) d = "row";
   const auto full = station::ComposeResultFileHeader(ResultFileKind::Raw, in);
   EXPECT_EQ(full[0], "Analyzer: KVR-M4x4 IP");

@@ -13,6 +13,7 @@
 
 #include "platform/files.h"
 #include "tests/run/recording_fixture.h"
+#include "tests/support/watchdog.h"
 
 namespace {
 
@@ -46,14 +47,16 @@ TEST(ResultWriter, AHandOverNeverWaitsAndTheAcknowledgementFollowsTheSyncs) {
   ResultWriter writer;
   writer.SetDataSync(disk.Sync());
   disk.Hold();
-  const auto start = std::chrono::steady_clock::now();
+  // Every hand-over returns while the disk holds the writer's sync: none
+  // waits for the disk.
   writer.HandOver(Batch(folder, "a", 1));
-  disk.AwaitSync();  // the writer is in the RAW file's sync
-  // While the disk holds the writer: more batches go in at once, nothing is
+  ASSERT_EQ(disk.Overdue(), 0) << "the hand-over waited for the disk";
+  ASSERT_TRUE(disk.AwaitSync());  // the writer is in the RAW file's sync
+  // While the disk holds the writer: more batches go in, nothing is
   // acknowledged.
   writer.HandOver(Batch(folder, "b", 2));
   writer.HandOver(Batch(folder, "c", 3));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+  EXPECT_EQ(disk.Overdue(), 0) << "a hand-over waited for the disk";
   EXPECT_FALSE(writer.TakeDurableAcknowledgement());
   disk.Release();
   EXPECT_TRUE(writer.Drain());
@@ -91,7 +94,7 @@ TEST(ResultWriter, AnAcknowledgementAloneIsDurableAtOnceOnlyWhenNothingWaitsBefo
   // Lines held by the disk: an acknowledgement behind them waits for them.
   disk.Hold();
   writer.HandOver(Batch(folder, "a", 2));
-  disk.AwaitSync();
+  ASSERT_TRUE(disk.AwaitSync());
   writer.HandOver(ackAlone(3));
   EXPECT_FALSE(writer.TakeDurableAcknowledgement());
   disk.Release();
@@ -135,10 +138,11 @@ TEST(ResultWriter, AFailureHoldsTheAcknowledgementIsReportedOnceAndIsTriedAgain)
   // The folder comes back: the writer tries again by itself.
   ASSERT_EQ(::mkdir(sub.c_str(), 0777), 0);
   std::optional<std::int16_t> ack;
-  for (int i = 0; i < 100 && !ack; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ack = writer.TakeDurableAcknowledgement();
-  }
+  watchdog::Until([&] { return ack.has_value(); },
+                  [&] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    ack = writer.TakeDurableAcknowledgement();
+                  });
   EXPECT_EQ(ack, 2);
   EXPECT_EQ(ReadBytes(sub + "/cell-00000001.txt"), "a\r\nb\r\n");
   EXPECT_TRUE(writer.TakeFailures().empty());
@@ -152,7 +156,7 @@ TEST(ResultWriter, EverythingHandedOverIsWrittenWhenTheWriterEnds) {
     writer.SetDataSync(disk.Sync());
     disk.Hold();
     writer.HandOver(Batch(folder, "a", 1));
-    disk.AwaitSync();
+    ASSERT_TRUE(disk.AwaitSync());
     writer.HandOver(Batch(folder, "b", 2));
     disk.Release();
   }

@@ -90,7 +90,7 @@ void EndTest(Bench& b) {
   station::ForgetRun(b.run);
   b.run.Files.RawFileName.clear();
   b.run.Files.ClkFileName.clear();
-  station::CloseResultFiles(b.run);
+  station::ScheduleResultFilesClose(b.run);
   b.run.Output.Writer.Drain();
 }
 
@@ -284,7 +284,7 @@ TEST(WholeRun, TheStationKilledRightAfterAnySyncOfTheWriterLosesNothingItAcknowl
     station::ForgetRun(b.run);
     b.run.Files.RawFileName.clear();
     b.run.Files.ClkFileName.clear();
-    station::CloseResultFiles(b.run);
+    station::ScheduleResultFilesClose(b.run);
     b.run.Output.Writer.Drain();
     ExpectGoldenFiles(folder, 0, false);
   }
@@ -304,7 +304,7 @@ TEST(WholeRun, ARestartMidStageWithoutTheStateFileGoesOnFromTheSettings) {
       Configure(b, 0);
       b.StartRun(folder);
       for (std::size_t i = 0; i <= k; ++i) ASSERT_TRUE(b.Block(script[i].number, script[i].records));
-      station::CloseResultFiles(b.run);
+      station::ScheduleResultFilesClose(b.run);
       atClose = {b.run.Files, b.run.Logger};
       // The settings file keeps reals with 18 decimals.
       for (auto& e : atClose.logger.RecentRecords) {
@@ -334,7 +334,7 @@ TEST(WholeRun, ARawFileIsContinuedNeverEmptiedWhenItsMemoCouldNotBeReloaded) {
     b.StartRun(folder);
     ASSERT_TRUE(b.Block(script[0].number, script[0].records));
     ASSERT_TRUE(b.Block(script[1].number, script[1].records));
-    station::CloseResultFiles(b.run);
+    station::ScheduleResultFilesClose(b.run);
     atClose = {b.run.Files, b.run.Logger};
   }
   ::remove((folder / "cell-STATE.dat").c_str());

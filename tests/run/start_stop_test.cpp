@@ -23,6 +23,7 @@ namespace {
 
 using runtest::TempFolder;
 using S = std::vector<std::string>;
+using platform::UiLanguage;
 
 // The neighbours: every call in order, and what the settings save would
 // write (the state as it stands at the save).
@@ -78,7 +79,7 @@ struct StartStopBench {
     program.StepDescription[3] = " 4. Rest 10 min";
     settings.Format = station::TimeFormat::Seconds;
     settings.ClkChosen = true;
-    settings.UiLanguage = "English";
+    settings.UiLanguage = UiLanguage::English;
     run.FirstRefreshDone = 1;
     run.PresetCycles = 3;
     clock->now = {2024, 2, 1, 15, 4, 5, 0};
@@ -91,7 +92,7 @@ struct StartStopBench {
     in.Header.CycleCountText = "3";
     in.Header.PeriodText = "1s";
     in.Header.Format = station::TimeFormat::Seconds;
-    in.Header.UiLanguage = "English";
+    in.Header.UiLanguage = UiLanguage::English;
     // As the result file choice leaves it.
     run.Files.RawFileName = folder / "cell-00000001.txt";
     run.Files.ClkFileName = folder / "cell-CLK.txt";
@@ -308,13 +309,14 @@ TEST(Start, ACLKFileThatCannotBeMadeIsToldAndNothingStarts) {
   struct Case {
     const char* name;
     const char* chosen;  // under the bench's folder
-    const char* language;
+    UiLanguage language;
     const char* message;
   };
   const Case cases[] = {
-      {"a folder in its place", "cell.txt", "English", "  The CLK file of the measurement results could not be prepared!"},
-      {"in Russian", "cell.txt", "Русский", "  CLK-файл результатов измерений подготовить не удалось!"},
-      {"the folder missing", "missing/cell.txt", "English",
+      {"a folder in its place", "cell.txt", UiLanguage::English,
+       "  The CLK file of the measurement results could not be prepared!"},
+      {"in Russian", "cell.txt", UiLanguage::Russian, "  CLK-файл результатов измерений подготовить не удалось!"},
+      {"the folder missing", "missing/cell.txt", UiLanguage::English,
        "  The CLK file of the measurement results could not be prepared!"},
   };
   for (const Case& c : cases) {

@@ -1,6 +1,6 @@
 #pragma once
 // A whole test on the main window (offscreen) against the simulated analyzer
-// on 127.0.0.1 port 5003: the window's own timers run (the link cycle, the
+// on port 5003 of a loopback address of the test's own: the window's own timers run (the link cycle, the
 // refresh pass, the reconnection), the analyzer runs on its own thread at a
 // high speed factor, and the operator's steps are the window's: the master's
 // address with Auto, a program typed into the step rows, the result file
@@ -57,7 +57,6 @@ namespace wholerun {
 
 using S = std::vector<std::string>;
 
-inline constexpr const char* kMaster = "127.0.0.1";
 inline constexpr std::uint32_t kCycles = 3;
 inline constexpr const char* kObject = "Cell 7";
 
@@ -88,12 +87,12 @@ inline bool RunUntil(const std::function<bool()>& done, double seconds) {
 // settings file.
 inline std::string ResultsFolder() { return QDir::currentPath().toStdString() + "/results"; }
 
-// What the operator types before a test: the master with Auto, the program
-// and the recording settings; then Connect.
-inline void PrepareStation(TMF& MF) {
+// What the operator types before a test: the master's address with Auto,
+// the program and the recording settings; then Connect.
+inline void PrepareStation(TMF& MF, const std::string& master) {
   using namespace station::test::unit;
   using station::test::Set;
-  MF.Edit_IP[0]->setText(kMaster);
+  MF.Edit_IP[0]->setText(QString::fromStdString(master));
   MF.CheckBAuto_IP[0]->setChecked(true);
   Set(MF, 4, station::StepChargeCC, {"1", A}, {"4.0", V}, {"1", h});
   Set(MF, 5, station::StepRest, {"20", s});
@@ -268,7 +267,7 @@ class WholeRunFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     QApplication::setQuitOnLastWindowClosed(false);
-    server.Add(kMaster, AnalyzerConfig());
+    server.Add(loopback::OwnAddress(), AnalyzerConfig());
     std::string error;
     ASSERT_TRUE(server.Start(&error)) << error;
     server.StartThread();
@@ -295,10 +294,12 @@ class WholeRunFixture : public ::testing::Test {
   // connected, the result file chosen, Start pressed.
   bool OpenWindowAndStart() {
     OpenWindow();
-    PrepareStation(*MF);
+    PrepareStation(*MF, Master());
     return ChooseResultFile(*MF, ResultsFolder() + "/cell.txt") && PressStart(*MF);
   }
 
+  // The simulated master's address.
+  const std::string& Master() const { return server.address(0); }
   template <typename F>
   decltype(auto) Analyzer(F&& f) {
     return server.With(0, std::forward<F>(f));

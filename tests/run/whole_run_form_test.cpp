@@ -24,7 +24,7 @@ class WholeRunTest : public WholeRunFixture {
   void SetUp() override {
     WholeRunFixture::SetUp();
     OpenWindow();
-    PrepareStation(*MF);
+    PrepareStation(*MF, Master());
   }
 };
 
@@ -41,7 +41,7 @@ TEST_F(WholeRunTest, ARunToItsEndLeavesEveryRecordOnceInItsFiles) {
 
   // The headers.
   const station::CompiledProgram& program = MF->Station.Program;
-  const S head = {"Analyzer: KVR-M1 IP127.0.0.1",
+  const S head = {"Analyzer: KVR-M1 IP" + Master(),
                   "Object: Cell 7",
                   "Program:",
                   program.StepDescription[3],

@@ -329,7 +329,7 @@ TEST_F(SettingsFormTest, EveryControlAndDatumSurvivesASaveAndTheNextStartByteFor
   EXPECT_EQ(B->FormHeight(), 700);
   EXPECT_EQ(B->FormWidth(), 1000);
   EXPECT_EQ(B->PageControl->currentIndex(), 4);
-  EXPECT_EQ(B->UiLanguage(), "Русский");
+  EXPECT_EQ(B->UiLanguage(), platform::UiLanguage::Russian);
   EXPECT_TRUE(B->RadioBAnLESRd->isChecked());
   EXPECT_FALSE(B->RadioB_RAWRzPreview->isChecked());
 }
@@ -402,7 +402,7 @@ TEST_F(SettingsFormTest, EachRestoredLineRunsItsHandlerAtOnceAndListsAndThePageR
   EXPECT_TRUE(MF->RadioB_ClkRzPreview->isChecked());
   EXPECT_EQ(MF->ComboBCLK->currentIndex(), 0);
   EXPECT_EQ(MF->ComboBRwClkCnt->currentIndex(), 2);
-  EXPECT_EQ(MF->UiLanguage(), "Русский");
+  EXPECT_EQ(MF->UiLanguage(), platform::UiLanguage::Russian);
   // The page is set without its change handler, which would have shown the
   // Analysis page's floating groups; the next refresh pass shows them.
   EXPECT_EQ(MF->PageControl->currentIndex(), 4);
@@ -442,18 +442,18 @@ TEST_F(SettingsFormTest, NothingSelectedIsRestoredAsSuchAndIndexesUsedAsIndexesA
   EXPECT_EQ(saved[579], "0");
 }
 
-// The effects of the handlers belong to the link and the charts; these two
-// tests look at them once those handlers do something.
+// The effects of the handlers belong to the link and the charts: what the
+// load must run is each handler, seen here by one effect of each.
 
 TEST_F(SettingsFormTest, AutoBoxesRestoredTickedResetTheirReconnectionCounters) {
   MessageRecorder messages;
   const auto MF = Start(messages);
   auto& attempts = MF->Station.Link.ReconnectAttempts;
+  // The Auto box's handler resets its analyzer's reconnection counter.
   attempts[0] = 7;
   MF->CheckBAuto_IP[0]->setChecked(true);
-  const bool handlerActs = attempts[0] == 0;
+  ASSERT_EQ(attempts[0], 0) << "the Auto box handler did not run";
   MF->CheckBAuto_IP[0]->setChecked(false);
-  if (!handlerActs) GTEST_SKIP() << "the Auto box handler does not act yet";
 
   attempts.fill(7);
   Lines lines = FirstStartLines();
@@ -470,8 +470,7 @@ TEST_F(SettingsFormTest, AnalysisSeriesRestoredOnRedrawTheAnalysisChart) {
   // The analysis chart redraw disarms its deferred redraw timer.
   MF->ChrtCkTmr->start(100000);
   RedrawAnalysisChart(*MF);
-  const bool redrawActs = !MF->ChrtCkTmr->isActive();
-  if (!redrawActs) GTEST_SKIP() << "the analysis chart redraw does not act yet";
+  ASSERT_FALSE(MF->ChrtCkTmr->isActive()) << "the analysis chart redraw left its deferred redraw armed";
 
   // A file that changes no analysis control redraws nothing.
   WriteBytes(File(), FileBytesOf(FirstStartLines()));

@@ -1,8 +1,9 @@
 // The station's time per link cycle while results are recorded at the
 // fastest recording period with the result files on disk: simulated
-// analyzers on 127.0.0.1 .. 127.0.0.20 port 5003 send a status frame every
-// 10 ms, and the station cycle (real sockets, the real logger and result
-// writer) records into RAW and CLK files on the disk of the current folder,
+// analyzers on port 5003 of twenty loopback addresses of its own (found
+// free at start, so that it runs beside anything else) send a status frame
+// every 10 ms, and the station cycle (real sockets, the real logger and
+// result writer) records into RAW and CLK files on the disk of the current folder,
 // synced before each acknowledgement. One cycle every 10 ms of real time.
 // Reports, as median, 99th percentile and maximum, the cycle's CPU time
 // (this thread's user and system time), separately also for the cycles that
@@ -87,12 +88,13 @@ int main(int argc, char** argv) {
   }
   const int analyzers = masterOnly ? 1 : kAnalyzerCount;
 
+  loopback::AddressBlock addresses(analyzers);
   fake::FakeAnalyzerServer server(fake::kAnalyzerPort);
-  for (int n = 1; n <= analyzers; ++n) {
+  for (int n = 0; n < analyzers; ++n) {
     fake::FakeAnalyzerConfig config;
     config.frame_interval_s = 0.01;
     config.keep_history = false;
-    server.Add("127.0.0." + std::to_string(n), config);
+    server.Add(addresses.Take(n), config);
   }
   std::string error;
   if (!server.Start(&error)) {
@@ -141,7 +143,7 @@ int main(int argc, char** argv) {
     b.in.Link.CheckB_Prll = !masterOnly;
     for (int n = 1; n < analyzers; ++n) {
       b.in.Link.CheckB_IP[static_cast<std::size_t>(n)] = true;
-      station::ConnectAnalyzer(s.Link, b.Sockets(), n, "127.0.0." + std::to_string(n + 1));
+      station::ConnectAnalyzer(s.Link, b.Sockets(), n, addresses[n]);
     }
     for (int i = 0; i < 300 && s.Link.GroupLinked != 1; ++i) cycle(false);
     for (int i = 0; i < 50; ++i) cycle(false);
@@ -150,7 +152,7 @@ int main(int argc, char** argv) {
 
   // The master first, linked and idle; the program a charge at 1 A per
   // analyzer for an hour.
-  station::ConnectAnalyzer(s.Link, b.Sockets(), 0, "127.0.0.1");
+  station::ConnectAnalyzer(s.Link, b.Sockets(), 0, addresses[0]);
   for (int i = 0; i < 300 && (s.Link.GroupLinked != 1 || s.Link.GroupMode != station::ModeIdle); ++i) cycle(false);
   s.Program.StepType[0] = station::StepChargeCC;
   s.Program.StepSetpoint[0] = pcDriven ? analyzers : 1.0;

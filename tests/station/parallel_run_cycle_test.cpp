@@ -1,7 +1,7 @@
 // The PC-driven run in the station cycle without a window: three simulated
-// analyzers on 127.0.0.1 .. 127.0.0.3 port 5003 in parallel work, begun by
-// Start, served by the real link, supervisor, logger and result writer, one
-// cycle every 10 ms of real time. Each alarm the run forces on the group is
+// analyzers on port 5003 of loopback addresses of the test's own in
+// parallel work, begun by Start, served by the real link, supervisor,
+// logger and result writer, one cycle every 10 ms of real time. Each alarm the run forces on the group is
 // the group's mode from the cycle that forces it, is commanded to every
 // member and is posted once, counted in link cycles: a step refused at its
 // start, a member that does not follow its mode, a member that falls
@@ -44,11 +44,12 @@ constexpr double kSpeed = 20;
 class PcDrivenCycle : public ::testing::Test {
  protected:
   void SetUp() override {
+    loopback::AddressBlock addresses(kMembers);
     for (int n = 0; n < kMembers; ++n) {
       fake::FakeAnalyzerConfig config;
       config.speed = kSpeed;
       config.frame_interval_s = 0.01;
-      server.Add(Address(n), config);
+      server.Add(addresses.Take(n), config);
     }
     std::string error;
     ASSERT_TRUE(server.Start(&error)) << error;
@@ -62,7 +63,7 @@ class PcDrivenCycle : public ::testing::Test {
         << "the group was not linked and idle within 3 s";
   }
 
-  static std::string Address(int n) { return "127.0.0." + std::to_string(n + 1); }
+  const std::string& Address(int n) const { return server.address(static_cast<std::size_t>(n)); }
   station::LinkState& link() { return b.station.Link; }
   station::ParallelRunState& run() { return b.station.Run.Parallel; }
   station::CompiledProgram& program() { return b.station.Program; }
@@ -190,7 +191,7 @@ TEST_F(PcDrivenCycle, APowerTableStepPlaysTheProfileToTheGroupAndEndsWithIt) {
   table.FileName = "/tables/power.csv";
   ASSERT_FALSE(station::LoadTableFromBytes(table, station::TableKind::Power,
                                            std::string_view("Time;Power\r\n0;20\r\n4;20\r\n5;-30\r\n9;-30\r\n"),
-                                           "English"));
+                                           platform::UiLanguage::English));
   station::ApplyTableMultipliers(table, "1.5", "1");
   const stationtest::Profile profile{{0, 4, 5, 9}, {30, 30, -45, -45}};
   program().StepType[0] = station::StepTableP;

@@ -1,10 +1,11 @@
 // The station cycle without a window: one cycle at a time on scripted
 // sockets (the acknowledgement against the disk, a group record of a
 // PC-driven run that acknowledges nothing, a failure posted once, the end
-// of a test, the calibration's command), and end to end, the real link, logger and result writer
-// against a simulated analyzer on 127.0.0.1 port 5003 that runs a short
-// test program of its own, recorded into RAW and CLK files, on a quiet disk
-// and on a disk whose every sync takes 300 ms.
+// of a test, the calibration's command), and end to end, the real link,
+// logger and result writer against a simulated analyzer on port 5003 of a
+// loopback address of the test's own that runs a short test program of its
+// own, recorded into RAW and CLK files, on a quiet disk and on a disk that
+// holds every sync for a while.
 
 #include "station/station_cycle.h"
 
@@ -114,16 +115,16 @@ TEST(StationCycle, ARecordIsAcknowledgedInTheFirstReplyAfterItsLineIsOnDisk) {
   disk.Hold();
   s.FrameAndBlock(5, 1, 0);
   const station::CycleOutputs out = s.b.Cycle();
+  ASSERT_EQ(disk.Overdue(), 0) << "the cycle waited for the disk";
   EXPECT_TRUE(out.ResultMemosChanged);
   EXPECT_EQ(station::LineColumns(run.MemoRwRz0.LastLine(), 1, 15), "       1  4DCCC");
   EXPECT_EQ(s.LastAck(), 0) << "the reply went out at the frame, before the block";
   // The lines are on their way, held by the disk: the next reply cannot
-  // acknowledge them yet, and the cycle does not wait.
-  disk.AwaitSync();
+  // acknowledge them yet, and the cycle returns while the sync is held.
+  ASSERT_TRUE(disk.AwaitSync());
   s.Master(13);
-  const auto start = std::chrono::steady_clock::now();
   s.b.Cycle();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+  EXPECT_EQ(disk.Overdue(), 0) << "the cycle waited for the disk";
   EXPECT_EQ(s.LastAck(), 0);
   EXPECT_FALSE(s.b.Cycle().ResultMemosChanged);
   disk.Release();
@@ -234,7 +235,7 @@ TEST(StationCycle, TheCalibrationTickSendsItsStepToTheMasterUntilTheMasterReport
   auto& sockets = b.SocketsAs<ScriptedSockets>();
   station::Station& st = b.station;
   st.Program.StepType[0] = 1;
-  b.in.Recorder.UiLanguage = "Русский";
+  b.in.Recorder.UiLanguage = platform::UiLanguage::Russian;
   std::int64_t clock = 0;
   auto master = [&](std::uint8_t mode) { sockets.Queue(0, FrameBytes(station::KvrM1, ++clock, mode)); };
   // The configuration commands sent to the master in one cycle.
@@ -277,19 +278,24 @@ TEST(StationCycle, TheCalibrationTickSendsItsStepToTheMasterUntilTheMasterReport
 
 struct DiskCase {
   const char* name;
-  int syncMs;
+  // Every sync held at the disk's gate for this many cycles; 0: none held.
+  int heldCycles;
 };
 
 TEST(StationCycle, RecordsASelfRunTestAndAcknowledgesEachBlockOnlyOnceItsLinesAreOnDisk) {
-  for (const DiskCase disk : {DiskCase{"quiet disk", 0}, DiskCase{"every sync 300 ms", 300}}) {
+  for (const DiskCase disk : {DiskCase{"quiet disk", 0}, DiskCase{"every sync held for 30 cycles", 30}}) {
     SCOPED_TRACE(disk.name);
     runtest::TempFolder folder;
-    WatchedDisk watchedDisk{std::chrono::milliseconds(disk.syncMs)};
+    // A slow disk: the test lets the syncs waiting at the gate through once
+    // every `heldCycles` cycles, between two cycles, so a cycle that waited
+    // for the disk would never return (but for the gate's watchdog).
+    gatetest::Gate gate;
+    WatchedDisk watchedDisk{disk.heldCycles > 0 ? &gate : nullptr};
     fake::FakeAnalyzerServer server(fake::kAnalyzerPort);
     fake::FakeAnalyzerConfig config;
     config.speed = 2;
     config.frame_interval_s = 0.02;
-    server.Add("127.0.0.1", config);
+    server.Add(loopback::OwnAddress(), config);
     std::string error;
     ASSERT_TRUE(server.Start(&error)) << error;
 
@@ -341,25 +347,22 @@ TEST(StationCycle, RecordsASelfRunTestAndAcknowledgesEachBlockOnlyOnceItsLinesAr
     };
 
     // One station cycle every 10 ms of real time, the simulator on the same
-    // clock; each cycle's wall time, and every analyzer read in a cycle
-    // answered exactly when it was heard in it.
+    // clock; every analyzer read in a cycle answered exactly when it was
+    // heard in it.
     int cycles = 0;
     int badReplies = 0;
-    double longestCycleMs = 0;
     auto next = std::chrono::steady_clock::now();
     auto cycle = [&] {
       server.Pump(server.Now());
-      const auto start = std::chrono::steady_clock::now();
+      if (disk.heldCycles > 0 && cycles % disk.heldCycles == 0) gate.LetWaitingThrough();
       b.Cycle();
-      const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-      longestCycleMs = std::max(longestCycleMs, took.count());
       badReplies += sockets.BadReplies(b.in.Link);
       ++cycles;
       next += std::chrono::milliseconds(10);
       std::this_thread::sleep_until(next);
     };
 
-    station::ConnectAnalyzer(b.station.Link, sockets, 0, "127.0.0.1");
+    station::ConnectAnalyzer(b.station.Link, sockets, 0, server.address(0));
     while (cycles < 200 && b.station.Link.AnalyzerModel[0] != station::KvrM1) cycle();
     ASSERT_EQ(b.station.Link.AnalyzerModel[0], station::KvrM1) << "not linked within 2 s";
 
@@ -372,6 +375,7 @@ TEST(StationCycle, RecordsASelfRunTestAndAcknowledgesEachBlockOnlyOnceItsLinesAr
     program.StepDuration[0] = 2.0;
     program.StepDescription[0] = " 1. Charge CC 2 A";
     ASSERT_TRUE(b.StartRecording(folder.path(), watchedDisk.Sync()));
+    gate.Shut();
     const std::string stateFile = folder / "cell-STATE.dat";
     EXPECT_TRUE(runtest::Exists(stateFile));
     station::ConfigArgs start;
@@ -382,12 +386,13 @@ TEST(StationCycle, RecordsASelfRunTestAndAcknowledgesEachBlockOnlyOnceItsLinesAr
 
     // Until the end of the test has closed the files.
     while (cycles < 3000 && !run.Files.RawFileName.empty()) cycle();
-    ASSERT_TRUE(run.Files.RawFileName.empty()) << "the test did not end within 30 s";
+    EXPECT_EQ(gate.Overdue(), 0) << "a cycle waited for the disk";
+    gate.Open();
+    ASSERT_TRUE(run.Files.RawFileName.empty()) << "the test did not end within 3000 cycles";
     EXPECT_TRUE(run.Output.Writer.Drain());
 
     EXPECT_TRUE(problems.empty()) << problems.front();
     EXPECT_EQ(badReplies, 0);
-    EXPECT_LT(longestCycleMs, 100.0) << "a cycle waited";
     EXPECT_TRUE(b.posted.empty());
     const fake::FakeAnalyzer& master = server.device(0);
     EXPECT_EQ(master.records_waiting(), 0u);

@@ -1,7 +1,7 @@
 #pragma once
 // A station without a window, as the station cycle's tests and benchmark
 // drive it: its state, its cycle on watched real sockets, the inputs the
-// window would give, a disk whose syncs are watched (and can be slow), and
+// window would give, a disk whose syncs are watched (and can be held), and
 // a recorded run started in a folder as the result file choice and Start
 // leave it.
 
@@ -24,15 +24,17 @@
 #include "run/logger.h"
 #include "run/start_stop.h"
 #include "station/station_cycle.h"
+#include "tests/support/gate.h"
 #include "tests/support/watched_sockets.h"
 
 namespace stationtest {
 
 // The disk the result files are on: every sync goes to the real disk, after
-// `delay`, and the length each file had at its last good sync is kept.
+// passing `gate` when one is given (a slow disk the test controls), and the
+// length each file had at its last good sync is kept.
 class WatchedDisk {
  public:
-  explicit WatchedDisk(std::chrono::milliseconds delay = std::chrono::milliseconds(0)) : delay_(delay) {}
+  explicit WatchedDisk(gatetest::Gate* gate = nullptr) : gate_(gate) {}
 
   platform::DataSync Sync() {
     return [this](int fd) { return SyncFile(fd); };
@@ -50,7 +52,7 @@ class WatchedDisk {
 
  private:
   bool SyncFile(int fd) {
-    if (delay_.count() > 0) std::this_thread::sleep_for(delay_);
+    if (gate_ != nullptr) gate_->Pass();
     if (!platform::SyncData(fd)) return false;
     std::array<char, 4096> target{};
     const std::string link = "/proc/self/fd/" + std::to_string(fd);
@@ -64,7 +66,7 @@ class WatchedDisk {
     return true;
   }
 
-  std::chrono::milliseconds delay_;
+  gatetest::Gate* gate_;
   mutable std::mutex mutex_;
   std::map<std::string, std::int64_t> synced_;
   int syncs_ = 0;
@@ -106,12 +108,12 @@ struct StationBench {
     in.Recorder.ClkChosen = true;
     in.Recorder.ClkLineMode = 0;
     in.Recorder.CycleLogging = {"10", 0, false};  // every cycle
-    in.Recorder.UiLanguage = "English";
+    in.Recorder.UiLanguage = platform::UiLanguage::English;
     in.Header.ObjectName = "Cell";
     in.Header.CycleCountText = "10";
     in.Header.PeriodText = "0.05 s";
     in.Header.Format = station::TimeFormat::Seconds;
-    in.Header.UiLanguage = "English";
+    in.Header.UiLanguage = platform::UiLanguage::English;
   }
 
   template <typename Sockets = watched::WatchedSockets>

@@ -3,8 +3,8 @@
 // analyzer's reply), a table that fails while its start flag or request
 // stays raised (one message, the request cleared, the label), and end to
 // end a self-run test with a current table step against the simulated
-// analyzer on 127.0.0.1 port 5003, whose polls must carry the table's
-// values at the times the station sent them.
+// analyzer on port 5003 of a loopback address of the test's own, whose
+// polls must carry the table's values at the times the station sent them.
 
 #include <gtest/gtest.h>
 
@@ -99,7 +99,8 @@ struct ClockedStation {
   station::ProfileTable& TableI() { return b.station.Tables.TableI; }
   void LoadTableI(const char* text, const char* valueMultiplier = "1") {
     TableI().FileName = "/tables/current.csv";
-    ASSERT_FALSE(station::LoadTableFromBytes(TableI(), TableKind::Current, std::string_view(text), "English"));
+    ASSERT_FALSE(station::LoadTableFromBytes(TableI(), TableKind::Current, std::string_view(text),
+                                             platform::UiLanguage::English));
     station::ApplyTableMultipliers(TableI(), valueMultiplier, "1");
   }
 
@@ -157,14 +158,14 @@ TEST(TableCycle, ATableThatFailsWhileItsStartStaysRaisedIsReportedOnceAndItsRequ
     bool masterFlag;
     std::uint8_t groupMode;
     std::uint8_t request;
-    const char* language;
+    platform::UiLanguage language;
     const char* message;
   };
   const Case cases[] = {
-      {"master's start flag held", true, 30, 0, "English",
+      {"master's start flag held", true, 30, 0, platform::UiLanguage::English,
        "  Executable current value according to current table (200.00 A, see. line no.1) is outside the "
        "operating range of the Analazer!"},
-      {"PC-driven step's request", false, 91, 1, "Русский",
+      {"PC-driven step's request", false, 91, 1, platform::UiLanguage::Russian,
        "  Исполняемое значение тока по таблице тока (200.00 А, см. строку №1) вышло за пределы рабочего "
        "диапазона Анализатора!"},
   };
@@ -196,7 +197,7 @@ TEST(TableCycle, ASelfRunCurrentTableStepSendsTheScaledProfileWithThePolls) {
   fake::FakeAnalyzerServer server(fake::kAnalyzerPort);
   fake::FakeAnalyzerConfig config;
   config.frame_interval_s = 0.02;
-  server.Add("127.0.0.1", config);
+  server.Add(loopback::OwnAddress(), config);
   std::string error;
   ASSERT_TRUE(server.Start(&error)) << error;
 
@@ -233,7 +234,7 @@ TEST(TableCycle, ASelfRunCurrentTableStepSendsTheScaledProfileWithThePolls) {
     std::this_thread::sleep_until(next);
   };
 
-  station::ConnectAnalyzer(b.station.Link, sockets, 0, "127.0.0.1");
+  station::ConnectAnalyzer(b.station.Link, sockets, 0, server.address(0));
   while (cycles.size() < 200 && b.station.Link.AnalyzerModel[0] != station::KvrM1) cycle();
   ASSERT_EQ(b.station.Link.AnalyzerModel[0], station::KvrM1) << "not linked within 2 s";
 
@@ -243,7 +244,7 @@ TEST(TableCycle, ASelfRunCurrentTableStepSendsTheScaledProfileWithThePolls) {
   table.FileName = "/tables/current.csv";
   ASSERT_FALSE(station::LoadTableFromBytes(table, TableKind::Current,
                                            std::string_view("Time;Current\r\n0;1\r\n0.5;3\r\n1;-2\r\n1.5;0.5\r\n"),
-                                           "English"));
+                                           platform::UiLanguage::English));
   station::ApplyTableMultipliers(table, "1.5", "1");
   const Profile profile{{0, 0.5, 1.0, 1.5}, {1.5, 4.5, -3.0, 0.75}};
 

@@ -1,6 +1,7 @@
 #pragma once
 // A scripted analyzer on a loopback address for the socket and link tests:
-// it listens on 127.0.0.N (port 5003 unless told otherwise), accepts the
+// it listens on an address a loopback::AddressBlock holds for the test
+// (port 5003), or on an ephemeral port of a given address, accepts the
 // station's connection, writes exactly the bytes a test gives it, reads
 // what the station sends, and closes or resets the connection on request.
 //
@@ -24,33 +25,50 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include "tests/support/loopback_addresses.h"
 
 namespace linkcycletest {
 
 class LoopbackPeer {
  public:
-  explicit LoopbackPeer(std::string address, std::uint16_t port = 5003) : address_(std::move(address)), port_(port) {}
+  // On an ephemeral port of `address` (see port()).
+  explicit LoopbackPeer(std::string address) : address_(std::move(address)), port_(0) {}
+  // On a held address: Listen() listens on the socket that holds it.
+  explicit LoopbackPeer(loopback::HeldAddress held)
+      : address_(held.address()), port_(held.port()), held_(held.ReleaseSocket()) {}
   ~LoopbackPeer() {
     CloseConnection();
     StopListening();
+    if (held_ >= 0) ::close(held_);
   }
   LoopbackPeer(const LoopbackPeer&) = delete;
   LoopbackPeer& operator=(const LoopbackPeer&) = delete;
 
-  // Listens; port 0 takes an ephemeral port (see port()). receiveBuffer > 0
-  // makes the accepted connections' receive buffers small. On failure the
-  // reason is in *error.
+  // Listens (once). receiveBuffer > 0 makes the accepted connections'
+  // receive buffers small. On failure the reason is in *error.
   bool Listen(std::string* error, int receiveBuffer = 0) {
-    listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int one = 1;
-    ::setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    if (receiveBuffer > 0) ::setsockopt(listen_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(port_);
     ::inet_pton(AF_INET, address_.c_str(), &a.sin_addr);
-    if (::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listen_, 8) != 0) {
+    if (held_ >= 0) {
+      listen_ = std::exchange(held_, -1);
+    } else {
+      listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      const int one = 1;
+      ::setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+      if (::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        *error = "cannot listen on " + address_ + ":" + std::to_string(port_) + ": " + std::strerror(errno);
+        StopListening();
+        return false;
+      }
+    }
+    // Accepted connections take the listening socket's receive buffer.
+    if (receiveBuffer > 0) ::setsockopt(listen_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    if (::listen(listen_, 8) != 0) {
       *error = "cannot listen on " + address_ + ":" + std::to_string(port_) + ": " + std::strerror(errno);
       StopListening();
       return false;
@@ -165,13 +183,14 @@ class LoopbackPeer {
  private:
   std::string address_;
   std::uint16_t port_;
+  int held_ = -1;  // the socket that holds the address until Listen()
   int listen_ = -1;
   int conn_ = -1;
   int accepted_ = 0;
   bool closedByStation_ = false;
 };
 
-// The lines every test that binds port 5003 starts with.
+// Listen, or the test fails with the reason.
 #define LISTEN_OR_FAIL(peer)            \
   do {                                  \
     std::string error_;                 \

@@ -17,6 +17,7 @@ namespace station::test {
 namespace {
 
 using Kind = TableKind;
+using platform::UiLanguage;
 
 TEST(ParseTableLine, TheLastTabSemicolonOrBlankSeparatesTimeFromValue) {
   struct Case {
@@ -87,7 +88,7 @@ TEST(LoadTable, GoodFilesWithAnyLineEnd) {
     SCOPED_TRACE(c.what);
     ProfileTable t;
     t.FileName = "/tables/a.csv";
-    ASSERT_FALSE(LoadTableFromBytes(t, c.kind, c.bytes, "English").has_value());
+    ASSERT_FALSE(LoadTableFromBytes(t, c.kind, c.bytes, UiLanguage::English).has_value());
     EXPECT_EQ(t.Loaded, 1);
     EXPECT_EQ(t.FileName, "/tables/a.csv");
     EXPECT_EQ(t.Lines.Count(), c.lines);
@@ -106,7 +107,7 @@ TEST(LoadTable, TheHeadingIsDecodedFromWindows1251AndTheLabelFollowsTheLanguage)
   t.FileName = "/tables/a.csv";
   // "Таблица тока" in Windows-1251.
   ASSERT_FALSE(LoadTableFromBytes(t, Kind::Current, "\xD2\xE0\xE1\xEB\xE8\xF6\xE0 \xF2\xEE\xEA\xE0\r\n0;1\r\n1;2\r\n",
-                                  "Русский")
+                                  UiLanguage::Russian)
                    .has_value());
   EXPECT_EQ(t.Lines.Line(0), "Таблица тока");
   EXPECT_EQ(t.ResultText, "ВЫПОЛНЕН");
@@ -160,7 +161,7 @@ TEST(LoadTable, EachFailureGivesItsMessageNamingItsLine) {
     ProfileTable t;
     t.FileName = "/tables/bad.csv";
     const auto failure = LoadTableFromBytes(
-        t, c.kind, c.bytes ? std::optional<std::string_view>(*c.bytes) : std::nullopt, "English");
+        t, c.kind, c.bytes ? std::optional<std::string_view>(*c.bytes) : std::nullopt, UiLanguage::English);
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->Message.English, c.english);
     EXPECT_EQ(failure->Message.Russian, c.russian);
@@ -197,7 +198,7 @@ TEST(LoadTable, TheLineNamedIsTheFirstThatFails) {
     SCOPED_TRACE(c.what);
     ProfileTable t;
     t.FileName = "/tables/bad.csv";
-    const auto failure = LoadTableFromBytes(t, c.kind, c.bytes, "English");
+    const auto failure = LoadTableFromBytes(t, c.kind, c.bytes, UiLanguage::English);
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->Message.English, c.english);
   }
@@ -211,7 +212,7 @@ TEST(LoadTable, AFailedLoadLeavesTheTableClosed) {
   t.ExecMax = 4;
   t.ExecDuration = 3;
   t.FileName = "/tables/other.csv";
-  const auto failure = LoadTableFromBytes(t, Kind::Current, "h\n7;1\n8;2\n8;3", "Русский");
+  const auto failure = LoadTableFromBytes(t, Kind::Current, "h\n7;1\n8;2\n8;3", UiLanguage::Russian);
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->ErrorLabelText, "ОШИБКА");
   EXPECT_EQ(t.FileName, "");
@@ -231,21 +232,21 @@ TEST(LoadTable, AFailedLoadLeavesTheTableClosed) {
   EXPECT_EQ(t.ExecMin, 2);
   EXPECT_EQ(t.ExecDuration, 3);
 
-  EXPECT_EQ(LoadTableFromBytes(t, Kind::Current, std::nullopt, "English")->ErrorLabelText, "ERROR");
-  EXPECT_EQ(LoadTableFromBytes(t, Kind::Current, std::nullopt, "")->ErrorLabelText, "");
+  EXPECT_EQ(LoadTableFromBytes(t, Kind::Current, std::nullopt, UiLanguage::English)->ErrorLabelText, "ERROR");
+  EXPECT_EQ(LoadTableFromBytes(t, Kind::Current, std::nullopt, UiLanguage::None)->ErrorLabelText, "");
 }
 
 TEST(LoadTable, ProgressIsReportedAfterEachCheckedLine) {
   std::vector<double> seen;
   ProfileTable t;
   t.FileName = "/tables/a.csv";
-  ASSERT_FALSE(LoadTableFromBytes(t, Kind::Current, "h\n0;1\n1;2", "English",
+  ASSERT_FALSE(LoadTableFromBytes(t, Kind::Current, "h\n0;1\n1;2", UiLanguage::English,
                                   [&](double p) { seen.push_back(p); })
                    .has_value());
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(LoadProgressText(seen[0]), "66.7 %");
   seen.clear();
-  ASSERT_FALSE(LoadTableFromBytes(t, Kind::Current, "h\n0;1\n1;2\n2;3", "English",
+  ASSERT_FALSE(LoadTableFromBytes(t, Kind::Current, "h\n0;1\n1;2\n2;3", UiLanguage::English,
                                   [&](double p) { seen.push_back(p); })
                    .has_value());
   EXPECT_EQ(seen, (std::vector<double>{50, 75}));
@@ -289,20 +290,20 @@ TEST(LoadTable, ReadsTheFileItsTableNames) {
 
   ProfileTable t;
   t.FileName = path;
-  EXPECT_FALSE(LoadTable(t, Kind::Current, "English").has_value());
+  EXPECT_FALSE(LoadTable(t, Kind::Current, UiLanguage::English).has_value());
   EXPECT_EQ(t.Duration, 10);
 
   t.FileName = (dir / "missing.csv").string();
-  const auto failure = LoadTable(t, Kind::Current, "English");
+  const auto failure = LoadTable(t, Kind::Current, UiLanguage::English);
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->Message.English, "  Current table file could not be opened!");
   t.FileName = dir.string();  // a folder is no file
-  EXPECT_TRUE(LoadTable(t, Kind::Current, "English").has_value());
+  EXPECT_TRUE(LoadTable(t, Kind::Current, UiLanguage::English).has_value());
 
   // A file too large to load on the station's thread counts as unreadable.
   std::filesystem::resize_file(path, kMaxTableFileBytes + 1);
   t.FileName = path;
-  const auto tooLarge = LoadTable(t, Kind::Current, "English");
+  const auto tooLarge = LoadTable(t, Kind::Current, UiLanguage::English);
   ASSERT_TRUE(tooLarge.has_value());
   EXPECT_EQ(tooLarge->Message.English, "  Current table file could not be opened!");
   std::filesystem::remove_all(dir);

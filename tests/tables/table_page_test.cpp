@@ -15,6 +15,7 @@ namespace {
 
 using platform::clBlack;
 using platform::clRed;
+using platform::UiLanguage;
 
 TEST(TableMultiplier, NumbersWithinSevenNinesAreAccepted) {
   struct Case {
@@ -110,17 +111,17 @@ TEST(TablePage, NoTableShowsQuestionMarksAndZeroExecution) {
   ApplyTableMultipliers(t, "1", "1");
   struct Case {
     TableKind kind;
-    const char* language;
+    UiLanguage language;
     const char* elapsed;
     const char* value;
   } cases[] = {
-      {TableKind::Current, "English", "0.00 s", "0.00 A"},
-      {TableKind::Power, "English", "0.00 s", "0.00 W"},
-      {TableKind::Resistance, "English", "0.00 s", "0.000 Ohm"},
+      {TableKind::Current, UiLanguage::English, "0.00 s", "0.00 A"},
+      {TableKind::Power, UiLanguage::English, "0.00 s", "0.00 W"},
+      {TableKind::Resistance, UiLanguage::English, "0.00 s", "0.000 Ohm"},
       // Cyrillic А, Вт, Ом; the seconds unit is the Latin c.
-      {TableKind::Current, "Русский", "0.00 c", "0.00 \u0410"},
-      {TableKind::Power, "Русский", "0.00 c", "0.00 \u0412\u0442"},
-      {TableKind::Resistance, "Русский", "0.00 c", "0.000 \u041e\u043c"},
+      {TableKind::Current, UiLanguage::Russian, "0.00 c", "0.00 \u0410"},
+      {TableKind::Power, UiLanguage::Russian, "0.00 c", "0.00 \u0412\u0442"},
+      {TableKind::Resistance, UiLanguage::Russian, "0.00 c", "0.000 \u041e\u043c"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
@@ -133,14 +134,14 @@ TEST(TablePage, NoTableShowsQuestionMarksAndZeroExecution) {
     EXPECT_EQ(v->elapsed, (TableValueLabel{c.elapsed, std::nullopt}));
     EXPECT_EQ(v->value, (TableValueLabel{c.value, std::nullopt}));
   }
-  EXPECT_FALSE(TableValues(t, TableKind::Current, model, "").has_value());
+  EXPECT_FALSE(TableValues(t, TableKind::Current, model, UiLanguage::None).has_value());
 }
 
 TEST(TablePage, ALoadedTableShowsItsStatisticsAndMarksScaledOnesOutsideTheModel) {
   const ModelParameterTable model = InitialModelParameters();  // KVR-M1 alone: 150.0001 A
   ProfileTable t = LoadedTable(TableKind::Current, "h\n0;1.5\n300;20\n600;5");
   ApplyTableMultipliers(t, "1", "1");
-  std::optional<TableValuesView> v = TableValues(t, TableKind::Current, model, "English");
+  std::optional<TableValuesView> v = TableValues(t, TableKind::Current, model, UiLanguage::English);
   ASSERT_TRUE(v.has_value());
   EXPECT_EQ(v->min.text, "1.50 A");
   EXPECT_EQ(v->max.text, "20.00 A");
@@ -163,7 +164,7 @@ TEST(TablePage, ALoadedTableShowsItsStatisticsAndMarksScaledOnesOutsideTheModel)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ApplyTableMultipliers(t, c.vm, c.tm);
-    v = TableValues(t, TableKind::Current, model, "English");
+    v = TableValues(t, TableKind::Current, model, UiLanguage::English);
     ASSERT_TRUE(v.has_value());
     EXPECT_EQ(v->execMin, c.execMin);
     EXPECT_EQ(v->execMax, c.execMax);
@@ -174,7 +175,7 @@ TEST(TablePage, ALoadedTableShowsItsStatisticsAndMarksScaledOnesOutsideTheModel)
   t = LoadedTable(TableKind::Current, "h\n0;1\n28147497;2");
   for (const auto& [tm, color] : {std::pair{"1", clBlack}, std::pair{"1.000001", clRed}}) {
     ApplyTableMultipliers(t, "1", tm);
-    EXPECT_EQ(TableValues(t, TableKind::Current, model, "English")->execDuration.color, color) << tm;
+    EXPECT_EQ(TableValues(t, TableKind::Current, model, UiLanguage::English)->execDuration.color, color) << tm;
   }
 }
 
@@ -192,7 +193,7 @@ TEST(TablePage, ResistanceIsMarkedOutsideBothModelBounds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.vm);
     ApplyTableMultipliers(t, c.vm, "1");
-    const std::optional<TableValuesView> v = TableValues(t, TableKind::Resistance, model, "English");
+    const std::optional<TableValuesView> v = TableValues(t, TableKind::Resistance, model, UiLanguage::English);
     ASSERT_TRUE(v.has_value());
     EXPECT_EQ(v->execMin, c.execMin);
     EXPECT_EQ(v->execMax, c.execMax);

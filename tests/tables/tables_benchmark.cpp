@@ -10,6 +10,7 @@
 #include "link/analyzers.h"
 #include "run/formatting.h"
 #include "tables/table_execution.h"
+#include "tests/support/benchmark_main.h"
 
 namespace station {
 namespace {
@@ -31,7 +32,9 @@ void BM_LoadTableFile(benchmark::State& state) {
   for (auto _ : state) {
     ProfileTable t;
     t.FileName = "profile.csv";
-    if (LoadTableFromBytes(t, TableKind::Current, bytes, "English")) state.SkipWithError("the table does not load");
+    if (LoadTableFromBytes(t, TableKind::Current, bytes, platform::UiLanguage::English)) {
+      state.SkipWithError("the table does not load");
+    }
     benchmark::DoNotOptimize(t.Duration);
   }
 }
@@ -45,7 +48,7 @@ void BM_ExecuteThreeTables(benchmark::State& state) {
   for (const auto& [kind, bytes] : files) {
     ProfileTable& t = TableOf(tables, kind);
     t.FileName = "profile.csv";
-    if (LoadTableFromBytes(t, kind, bytes, "English")) state.SkipWithError("a table does not load");
+    if (LoadTableFromBytes(t, kind, bytes, platform::UiLanguage::English)) state.SkipWithError("a table does not load");
   }
   TableInputs in;
   in.ModelParameters = InitialModelParameters();
@@ -72,4 +75,4 @@ BENCHMARK(BM_ExecuteThreeTables)->Unit(benchmark::kMicrosecond);
 }  // namespace
 }  // namespace station
 
-BENCHMARK_MAIN();
+STATION_BENCHMARK_MAIN()

@@ -15,7 +15,7 @@ namespace station::test {
 inline ProfileTable LoadedTable(TableKind kind, std::string_view text) {
   ProfileTable t;
   t.FileName = "/tables/profile.csv";
-  const auto failure = LoadTableFromBytes(t, kind, text, "English");
+  const auto failure = LoadTableFromBytes(t, kind, text, platform::UiLanguage::English);
   EXPECT_FALSE(failure.has_value()) << (failure ? failure->Message.English : "");
   return t;
 }

@@ -1,4 +1,4 @@
-#include "refresh/form_applier.h"
+#include "refresh/applier_form.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // name, and the lookups behind the caption, which run on threads of their
 // own so that a slow name service never holds up the caller.
 
-#include "refresh/computer_address.h"
+#include "platform/computer_address.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,10 @@
 #include <stdexcept>
 #include <thread>
 
-namespace station {
+#include "tests/support/gate.h"
+#include "tests/support/watchdog.h"
+
+namespace platform {
 namespace {
 
 using namespace std::chrono_literals;
@@ -41,44 +44,55 @@ TEST(ComputerAddressText, FromTheHostName) {
   for (const auto& c : cases) EXPECT_EQ(ComputerAddressText(c.name, resolve), c.address) << c.name.value_or("<none>");
 }
 
-// A lookup that counts its calls and sleeps; what it shares with the test
-// outlives both, since a lookup thread is never waited for.
+// The calls of a lookup, counted; what it shares with the test outlives
+// both, since a lookup thread is never waited for.
 struct Lookups {
   std::atomic<int> started{0};
   std::atomic<int> finished{0};
 };
 
-ComputerAddress::Lookup Slow(std::shared_ptr<Lookups> counts, std::string address, std::chrono::milliseconds sleep) {
-  return [counts, address, sleep] {
+// A lookup that finds `address` at once.
+ComputerAddress::Lookup Quick(std::shared_ptr<Lookups> counts, std::string address) {
+  return [counts, address] {
     ++counts->started;
-    std::this_thread::sleep_for(sleep);
     ++counts->finished;
     return address;
   };
 }
 
-// Calls Current() until it gives `address` (at most 5 s).
+// A lookup held at a gate until the test opens it.
+ComputerAddress::Lookup Held(std::shared_ptr<gatetest::Gate> gate, std::shared_ptr<Lookups> counts,
+                             std::string address) {
+  return [gate, counts, address] {
+    ++counts->started;
+    gate->Pass();
+    ++counts->finished;
+    return address;
+  };
+}
+
+void Pause() { std::this_thread::sleep_for(2ms); }
+
+// Calls Current() until it gives `address`.
 bool Reaches(ComputerAddress& cache, const std::string& address) {
-  const auto end = Clock::now() + 5s;
-  while (Clock::now() < end) {
-    if (cache.Current() == address) return true;
-    std::this_thread::sleep_for(2ms);
-  }
-  return false;
+  return watchdog::Until([&] { return cache.Current() == address; }, Pause);
 }
 
 void WaitFinished(const Lookups& counts, int n) {
-  const auto end = Clock::now() + 5s;
-  while (counts.finished < n && Clock::now() < end) std::this_thread::sleep_for(2ms);
+  watchdog::Until([&] { return counts.finished >= n; }, Pause);
 }
 
 TEST(ComputerAddress, NeverWaitsForASlowLookup) {
   auto counts = std::make_shared<Lookups>();
-  ComputerAddress cache(Slow(counts, "10.1.2.3", 300ms), 1h);
-  const auto before = Clock::now();
+  auto gate = std::make_shared<gatetest::Gate>(true);
+  ComputerAddress cache(Held(gate, counts, "10.1.2.3"), 1h);
+  // The lookup is held until the calls are over: none of them waits for
+  // it, so it has not finished inside them.
   EXPECT_EQ(cache.Current(), "");
-  for (int i = 0; i < 50; ++i) cache.Current();
-  EXPECT_LT(Clock::now() - before, 100ms);
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(cache.Current(), "");
+  EXPECT_EQ(counts->finished, 0) << "a call waited for the lookup";
+  EXPECT_EQ(gate->Overdue(), 0);
+  gate->Open();
   EXPECT_TRUE(Reaches(cache, "10.1.2.3"));
   // One lookup for all those calls: none starts while one runs, and the
   // next waits for the interval.
@@ -88,7 +102,7 @@ TEST(ComputerAddress, NeverWaitsForASlowLookup) {
 
 TEST(ComputerAddress, LooksUpAgainOnceTheIntervalHasPassed) {
   auto counts = std::make_shared<Lookups>();
-  ComputerAddress cache(Slow(counts, "10.1.2.3", 0ms), 0s);
+  ComputerAddress cache(Quick(counts, "10.1.2.3"), 0s);
   EXPECT_TRUE(Reaches(cache, "10.1.2.3"));
   WaitFinished(*counts, 1);
   cache.Current();
@@ -99,30 +113,34 @@ TEST(ComputerAddress, LooksUpAgainOnceTheIntervalHasPassed) {
 TEST(ComputerAddress, AnotherLookupDropsWhatTheOldOneStillFinds) {
   auto old = std::make_shared<Lookups>();
   auto now = std::make_shared<Lookups>();
-  ComputerAddress cache(Slow(old, "10.0.0.1", 200ms), 1h);
+  // The old lookup finishes only after the new one has been shown.
+  auto gate = std::make_shared<gatetest::Gate>(true);
+  ComputerAddress cache(Held(gate, old, "10.0.0.1"), 1h);
   cache.Current();
-  cache.SetLookup(Slow(now, "10.0.0.2", 0ms));
+  cache.SetLookup(Quick(now, "10.0.0.2"));
   EXPECT_TRUE(Reaches(cache, "10.0.0.2"));
+  gate->Open();
   WaitFinished(*old, 1);
+  EXPECT_EQ(old->finished, 1);
   EXPECT_EQ(cache.Current(), "10.0.0.2");
 }
 
 TEST(ComputerAddress, ALookupThatFailsKeepsTheLastAddress) {
   auto counts = std::make_shared<Lookups>();
-  ComputerAddress cache(Slow(counts, "10.0.0.9", 0ms), 0s);
+  ComputerAddress cache(Quick(counts, "10.0.0.9"), 0s);
   EXPECT_TRUE(Reaches(cache, "10.0.0.9"));
   auto failures = std::make_shared<std::atomic<int>>(0);
   cache.SetLookup([failures]() -> std::string {
     ++*failures;
     throw std::runtime_error("name service gone");
   });
-  const auto end = Clock::now() + 5s;
-  while (*failures < 3 && Clock::now() < end) {
-    EXPECT_EQ(cache.Current(), "10.0.0.9");
-    std::this_thread::sleep_for(1ms);
-  }
+  watchdog::Until([&] { return *failures >= 3; },
+                  [&] {
+                    EXPECT_EQ(cache.Current(), "10.0.0.9");
+                    std::this_thread::sleep_for(1ms);
+                  });
   EXPECT_GE(*failures, 3);
 }
 
 }  // namespace
-}  // namespace station
+}  // namespace platform

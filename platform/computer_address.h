@@ -1,10 +1,11 @@
 #pragma once
-// The computer's own IP address that the Settings page shows after
-// "IP PC:  ". Finding it means a name lookup, which can wait for the name
-// service for seconds; the refresh pass runs on the thread of the 10 ms
-// link cycle, so the pass never looks it up itself: it shows the address
-// a lookup on a thread of its own found last, and such a lookup runs at
-// start-up and then at most every few seconds.
+// The computer's own IP address, kept current off the caller's thread.
+// Finding it means a name lookup, which can wait for the name service for
+// seconds; a caller on the thread of the 10 ms link cycle (the refresh pass,
+// which shows it on the Settings page after "IP PC:  ") never looks it up
+// itself: it takes the address a lookup on a thread of its own found last,
+// and such a lookup runs at the first call and then at most every few
+// seconds.
 //
 // Qt-free.
 
@@ -14,7 +15,7 @@
 #include <optional>
 #include <string>
 
-namespace station {
+namespace platform {
 
 // The computer's address from its host name:
 // - no host name: "0.0.0.0";
@@ -59,4 +60,4 @@ class ComputerAddress {
   std::shared_ptr<Shared> shared_;
 };
 
-}  // namespace station
+}  // namespace platform

@@ -1,4 +1,4 @@
-#include "refresh/computer_address.h"
+#include "platform/computer_address.h"
 
 #include <mutex>
 #include <system_error>
@@ -7,18 +7,18 @@
 
 #include "platform/host_address.h"
 
-namespace station {
+namespace platform {
 
 std::string ComputerAddressText(const std::optional<std::string>& hostName,
                                 const std::function<std::optional<std::string>(const std::string&)>& resolve) {
   if (!hostName || hostName->empty()) return "0.0.0.0";
   const char first = hostName->front();
-  if (first >= '0' && first <= '9') return platform::IsDottedIPv4(*hostName) ? *hostName : std::string();
+  if (first >= '0' && first <= '9') return IsDottedIPv4(*hostName) ? *hostName : std::string();
   return resolve(*hostName).value_or(std::string());
 }
 
 std::string LookUpComputerAddress() {
-  return ComputerAddressText(platform::LocalHostName(), platform::FirstIPv4Address);
+  return ComputerAddressText(LocalHostName(), FirstIPv4Address);
 }
 
 struct ComputerAddress::Shared {
@@ -80,4 +80,4 @@ void ComputerAddress::SetLookup(Lookup lookup) {
   s.started = false;
 }
 
-}  // namespace station
+}  // namespace platform
