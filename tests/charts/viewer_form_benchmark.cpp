@@ -34,8 +34,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +48,7 @@
 #include "result_lines.h"
 #include "run/result_files.h"
 #include "tests/support/bench_folder.h"
+#include "tests/support/watchdog.h"
 #include "tests/support/window_benchmark_main.h"
 #include "tests/support/window_timing.h"
 
@@ -58,14 +59,6 @@ using windowtiming::LinkCycleWatch;
 using windowtiming::TimedApplication;
 
 constexpr int kCycleLines = 1000000;
-
-// Set when a check of the benchmarks fails: the program then exits with 1.
-bool failed = false;
-
-void Fail(benchmark::State& state, const char* what) {
-  failed = true;
-  state.SkipWithError(what);
-}
 
 // The result lines of a cycle as the recorder writes them, `lines` of
 // them in steps of 20,000 lines; their cycle column is set by each file.
@@ -145,7 +138,15 @@ struct Sample {
   double heldMs = 0;
   double lateMs = 0;
 };
-Sample Measure(TMF& MF, LinkCycleWatch& watch, int cycle, const std::function<void()>& handler) {
+// The window's events until the chart shows the cycle; false when it has
+// not after watchdog::kHang.
+bool UntilShown(TMF& MF, int cycle) {
+  return watchdog::Until([&] { return ChartShows(MF, cycle); },
+                         [] { QApplication::processEvents(QEventLoop::AllEvents, 2); });
+}
+
+// None when the chart never shows the cycle.
+std::optional<Sample> Measure(TMF& MF, LinkCycleWatch& watch, int cycle, const std::function<void()>& handler) {
   watch.TakeLateMs();
   App()->TakeLongestMs();
   QElapsedTimer t;
@@ -153,7 +154,7 @@ Sample Measure(TMF& MF, LinkCycleWatch& watch, int cycle, const std::function<vo
   const double cpu = TimedApplication::ThreadCpuMs();
   handler();
   double held = TimedApplication::ThreadCpuMs() - cpu;
-  while (!ChartShows(MF, cycle)) QApplication::processEvents(QEventLoop::AllEvents, 2);
+  if (!UntilShown(MF, cycle)) return std::nullopt;
   Sample s;
   s.shownMs = t.nsecsElapsed() / 1e6;
   s.heldMs = std::max(held, App()->TakeLongestMs());
@@ -198,8 +199,13 @@ void BM_ViewerOpen(benchmark::State& state, TMF& MF) {
     OpenRawResults(MF, Choose(std::nullopt));
     Idle(700);
     state.ResumeTiming();
-    samples.push_back(Measure(MF, watch, 5, [&] { OpenRawResults(MF, Choose(5)); }));
-    if (!MemosHold(MF, 5)) Fail(state, "the memos do not hold cycle 5 with cycle 4");
+    const std::optional<Sample> s = Measure(MF, watch, 5, [&] { OpenRawResults(MF, Choose(5)); });
+    if (!s) {
+      state.SkipWithError("the chart does not show cycle 5");
+      break;
+    }
+    samples.push_back(*s);
+    if (!MemosHold(MF, 5)) state.SkipWithError("the memos do not hold cycle 5 with cycle 4");
   }
   Report(state, samples);
 }
@@ -207,7 +213,10 @@ void BM_ViewerOpen(benchmark::State& state, TMF& MF) {
 void BM_ViewerPage(benchmark::State& state, TMF& MF) {
   Prepare(MF);
   OpenRawResults(MF, Choose(5));
-  while (!ChartShows(MF, 5)) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  if (!UntilShown(MF, 5)) {
+    state.SkipWithError("the chart does not show cycle 5");
+    return;
+  }
   LinkCycleWatch watch;
   std::vector<Sample> samples;
   int cycle = 5;
@@ -217,8 +226,14 @@ void BM_ViewerPage(benchmark::State& state, TMF& MF) {
     state.ResumeTiming();
     const bool back = cycle == 5;
     cycle = back ? 4 : 5;
-    samples.push_back(Measure(MF, watch, cycle, [&] { back ? ButtonRawViewM1Click(MF) : ButtonRawViewP1Click(MF); }));
-    if (!MemosHold(MF, cycle)) Fail(state, "the memos do not hold the cycle paged to with the one before");
+    const std::optional<Sample> s =
+        Measure(MF, watch, cycle, [&] { back ? ButtonRawViewM1Click(MF) : ButtonRawViewP1Click(MF); });
+    if (!s) {
+      state.SkipWithError("the chart does not show the cycle paged to");
+      break;
+    }
+    samples.push_back(*s);
+    if (!MemosHold(MF, cycle)) state.SkipWithError("the memos do not hold the cycle paged to with the one before");
   }
   Report(state, samples);
 }
@@ -226,11 +241,9 @@ void BM_ViewerPage(benchmark::State& state, TMF& MF) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  RunWindowBenchmarks<TimedApplication>(argc, argv, [](TMF& MF) {
+  return RunWindowBenchmarks<TimedApplication>(argc, argv, [](TMF& MF) {
     MF.Timer_100Hz->stop();
     benchmark::RegisterBenchmark("BM_ViewerOpen", BM_ViewerOpen, std::ref(MF))->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_ViewerPage", BM_ViewerPage, std::ref(MF))->Unit(benchmark::kMillisecond);
   });
-  if (failed) std::fprintf(stderr, "viewer_form_benchmark: a check failed\n");
-  return failed ? 1 : 0;
 }

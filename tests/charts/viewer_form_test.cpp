@@ -22,7 +22,10 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -43,6 +46,8 @@
 #include "run/result_files.h"
 #include "run/run_form.h"
 #include "settings/settings_form.h"
+#include "tests/support/gate.h"
+#include "tests/support/watchdog.h"
 #include "tests/support/window_fixture.h"
 
 namespace {
@@ -50,25 +55,46 @@ namespace {
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
-// A cycle file whose read waits until the test lets it go: a named pipe
-// at its path, written when released (on a thread of its own, as the
-// reader takes the lines), then left as an ordinary file with those lines.
+// A cycle file whose read waits until the test releases it: a named pipe
+// at its path, into which a writer thread puts the lines once its gate is
+// opened, leaving the path an ordinary file with those lines. Should the
+// window's own thread read it (the fault the tests are for), the test is
+// stuck and nobody releases it: the gate's watchdog lets the writer through
+// by itself, and the test runs on and fails instead of hanging.
 class HeldFile {
  public:
-  explicit HeldFile(std::string path) : path_(std::move(path)) { EXPECT_EQ(::mkfifo(path_.c_str(), 0600), 0); }
-  ~HeldFile() {
-    if (writer_.joinable()) writer_.join();
-  }
-  void Release(const Lines& lines) {
-    writer_ = std::thread([path = path_, bytes = platform::LinesToFileBytes(lines)] {
-      std::ofstream(path, std::ios::binary) << bytes;
-      fs::remove(path);
-      platform::ReplaceFileWhole(path, bytes);
+  HeldFile(std::string path, const Lines& lines) : path_(std::move(path)) {
+    EXPECT_EQ(::mkfifo(path_.c_str(), 0600), 0);
+    writer_ = std::thread([this, bytes = platform::LinesToFileBytes(lines)] {
+      gate_.Pass();
+      // The pipe opens for writing once its reader has opened it.
+      int fd = -1;
+      watchdog::Until([&] { return (fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK)) >= 0; },
+                      [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); });
+      if (fd >= 0) {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        for (std::size_t at = 0; at < bytes.size();) {
+          const ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
+          if (n <= 0) break;
+          at += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+      }
+      fs::remove(path_);
+      platform::ReplaceFileWhole(path_, bytes);
     });
   }
+  ~HeldFile() {
+    gate_.Open();
+    writer_.join();
+  }
+  void Release() { gate_.Open(); }
+  // The watchdog let the writer through: the read waited for it.
+  bool Overdue() const { return gate_.Overdue() > 0; }
 
  private:
   std::string path_;
+  gatetest::Gate gate_{true};
   std::thread writer_;
 };
 
@@ -118,7 +144,12 @@ class ViewerFormTest : public windowtest::WindowTest {
 
   // The files read: the viewer's operations asked for so far have ended.
   void WaitForViewer() {
-    while (ResultViewerBusy(*MF)) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_TRUE(Until([&] { return !ResultViewerBusy(*MF); })) << "the viewer is still busy";
+  }
+  // The window's events until `done`; false when it never came.
+  template <typename Done>
+  static bool Until(const Done& done) {
+    return watchdog::Until(done, [] { QApplication::processEvents(QEventLoop::AllEvents, 5); });
   }
 
   // The periodic redraw of the Graphs page, once its throttle has run down.
@@ -260,15 +291,16 @@ TEST_F(ViewerFormTest, WhatIsAskedForWhileAFileIsReadRunsAfterIt) {
     OpenRawResults(*MF, Choose(File(3)));
     WaitForViewer();
     fs::remove(File(5));
-    HeldFile held(File(5));
+    HeldFile held(File(5), LongCycle(5, 2000));
     OpenRawResults(*MF, Choose(File(5)));
     c.ask();
     for (int k = 0; k < 10; ++k) QApplication::processEvents();
     EXPECT_TRUE(ResultViewerBusy(*MF));
     ExpectViewed(3, std::nullopt);  // until cycle 5 is read
-    held.Release(LongCycle(5, 2000));
+    held.Release();
     WaitForViewer();
-    while (RawChartRedrawPending(*MF)) QApplication::processEvents();
+    EXPECT_TRUE(Until([&] { return !RawChartRedrawPending(*MF); }));
+    EXPECT_FALSE(held.Overdue());
     if (c.viewed) {
       ExpectViewed(*c.viewed, c.previous);
     } else {
@@ -279,20 +311,17 @@ TEST_F(ViewerFormTest, WhatIsAskedForWhileAFileIsReadRunsAfterIt) {
 }
 
 TEST_F(ViewerFormTest, TheWindowGoesOnAndShowsThatAFileIsReadUntilTheChartShowsIt) {
-  HeldFile held(File(5));
+  HeldFile held(File(5), LongCycle(5, 50000));
   EXPECT_TRUE(MF->LabelRawViewRd->isHidden());
-  OpenRawResults(*MF, Choose(File(5)));
-  // A timer of the link cycle's period keeps firing while the file is read,
-  // and after a moment the reading shows.
   int ticks = 0;
   QTimer link;
   link.setInterval(10);
   QObject::connect(&link, &QTimer::timeout, [&] { ++ticks; });
   link.start();
-  // (Not for ever: a reading that never shows fails the test.)
-  while ((ticks < 30 || MF->LabelRawViewRd->isHidden()) && ticks < 3000) {
-    QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  }
+  OpenRawResults(*MF, Choose(File(5)));
+  // A timer of the link cycle's period keeps firing while the file is read,
+  // and after a moment the reading shows.
+  EXPECT_TRUE(Until([&] { return ticks >= 30 && !MF->LabelRawViewRd->isHidden(); }));
   EXPECT_FALSE(MF->LabelRawViewRd->isHidden());
   EXPECT_TRUE(ResultViewerBusy(*MF));
   EXPECT_FALSE(MF->ProgressBarRawViewRd->isHidden());
@@ -302,10 +331,9 @@ TEST_F(ViewerFormTest, TheWindowGoesOnAndShowsThatAFileIsReadUntilTheChartShowsI
   EXPECT_EQ(MF->LabelRawViewRd->text(), "Чтение:");
 
   // Read and drawn: it goes.
-  held.Release(LongCycle(5, 50000));
-  while (ResultViewerBusy(*MF) || !MF->LabelRawViewRd->isHidden()) {
-    QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  }
+  held.Release();
+  EXPECT_TRUE(Until([&] { return !ResultViewerBusy(*MF) && MF->LabelRawViewRd->isHidden(); }));
+  EXPECT_FALSE(held.Overdue());
   EXPECT_TRUE(MF->ProgressBarRawViewRd->isHidden());
   EXPECT_FALSE(RawChartRedrawPending(*MF));
   EXPECT_EQ(MF->Station.Charts.Viewer.ViewedRawCycle, 5);
