@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QValueAxis>
 
@@ -131,6 +132,12 @@ void TMF::BuildChartsPage() {
     (*p.button)->setEnabled(false);
     x += 36;
   }
+  // The viewer reading a file: a caption and a busy bar, hidden until a
+  // read takes more than a moment.
+  LabelRawViewRd = RightLabel(rv, QStringLiteral("LabelRawViewRd"), QStringLiteral("Reading:"), 238, 21);
+  ProgressBarRawViewRd = Progress(rv, QStringLiteral("ProgressBarRawViewRd"), 242, 22, 49, 12, 0);
+  LabelRawViewRd->hide();
+  ProgressBarRawViewRd->hide();
   GroupB_ChrtRwSt->hide();
   GroupB_RawView->hide();
 }

@@ -351,6 +351,9 @@ class TMF : public QWidget {
   QPushButton* ButtonRawViewP10 = nullptr;
   QPushButton* ButtonRawViewP100 = nullptr;
   QPushButton* ButtonRawViewP1000 = nullptr;
+  // Shown while a file the viewer reads takes more than a moment.
+  QLabel* LabelRawViewRd = nullptr;
+  QProgressBar* ProgressBarRawViewRd = nullptr;
 
   // ---- Results page --------------------------------------------------------
   QRadioButton* RadioB_RAWRzPreview = nullptr;

@@ -8,14 +8,21 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
+#include <QLabel>
 #include <QLineSeries>
 #include <QPainter>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <QValueAxis>
 #include <algorithm>
 #include <array>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "app/main_form.h"
 #include "app/palette.h"
@@ -24,6 +31,8 @@
 #include "charts/raw_chart.h"
 #include "charts/result_viewer.h"
 #include "platform/messages.h"
+#include "platform/text_files.h"
+#include "platform/work_thread.h"
 #include "refresh/refresh_form.h"
 #include "run/run_form.h"
 #include "settings/settings_form.h"
@@ -273,21 +282,167 @@ void ButtonChrtCkBmpClick(TMF& MF) { SaveChartImage(MF, MF.ChrtCk, RunFileDialog
 
 namespace {
 
-// The viewer's operations on the station, reading the files on disk.
+// A read lasting longer than this shows the reading indication; the
+// indication looks again at this period whether the work goes on.
+constexpr qint64 kReadMomentMs = 250;
+constexpr int kIndicationTickMs = 100;
+
+bool GraphsPageActive(TMF& MF) { return MF.PageControl->currentWidget() == MF.TabSheetCharts; }
+
+// The viewer over the station's state. A commit reads no file: the reader is
+// only there to complete the viewer.
 struct FormViewer {
   explicit FormViewer(TMF& MF) : viewer{MF.Station.Run, MF.Station.Charts, disk} {}
   station::DiskResultFiles disk;
   station::ResultViewer viewer;
 };
 
-// What the window does after an operation: the memo views follow their
-// lines, the charts are redrawn, then the message is shown (its box keeps
-// the timers running on data already consistent).
-void ApplyViewerOutcome(TMF& MF, const station::ViewerOutcome& out) {
-  if (out.rawMemosChanged || out.clkMemoChanged) SyncResultMemos(MF);
+void ShowViewerMessage(TMF& MF, const station::ViewerOutcome& out) {
+  if (out.message) platform::ShowInLanguage(MF.Messages(), MF.UiLanguage(), out.message->en, out.message->ru);
+}
+void RedrawCharts(TMF& MF, const station::ViewerOutcome& out) {
   if (out.redrawRawChart) RedrawRawChart(MF);
   if (out.redrawAnalysisChart) RedrawAnalysisChart(MF);
-  if (out.message) platform::ShowInLanguage(MF.Messages(), MF.UiLanguage(), out.message->en, out.message->ru);
+}
+void SyncMemoViews(TMF& MF, const station::ViewerOutcome& out) {
+  if (out.rawMemosChanged || out.clkMemoChanged) SyncResultMemos(MF);
+}
+
+// One viewer operation as it runs: the read of its files (on the reader
+// thread) and its commit (on the window's thread). An operation that reads
+// no file (Cancel, Clear, a page refused) is committed at once.
+struct ViewerJob {
+  bool readsFiles = false;
+  std::function<void(station::IResultFileReader&)> read;
+  std::function<station::ViewerOutcome(station::ResultViewer&)> commit;
+};
+// Makes an operation's job when its turn comes, from the viewer as it then
+// stands.
+using ViewerRequest = std::function<ViewerJob(TMF&)>;
+
+// The viewer's operations run one after another in the order the operator
+// asked for them, each from the viewer as the one before left it, so that
+// the memos never mix two files. Files are read and split on a thread of
+// their own while the window goes on; what was read is taken into the
+// viewer in steps that cost the same for any length, the lines it replaces
+// are let go of on that thread, and the memo views and the charts follow
+// in parts as they do for any change. A read that lasts shows the reading
+// indication on the Graphs page until the chart has drawn what it read.
+class ViewerReads final : public QObject {
+ public:
+  static constexpr const char* kName = "ViewerReads";
+
+  explicit ViewerReads(TMF& MF) : QObject(&MF), MF_(MF) {
+    setObjectName(QString::fromLatin1(kName));
+    indication_.setInterval(kIndicationTickMs);
+    connect(&indication_, &QTimer::timeout, this, [this] { Indicate(); });
+  }
+
+  void Enqueue(ViewerRequest request) {
+    queue_.push_back(std::move(request));
+    RunNext();
+  }
+  bool Busy() const { return running_ || !queue_.empty(); }
+
+ private:
+  void RunNext() {
+    while (!running_ && !queue_.empty()) {
+      const ViewerRequest request = std::move(queue_.front());
+      queue_.pop_front();
+      auto job = std::make_shared<ViewerJob>(request(MF_));
+      if (!job->readsFiles) {
+        // At once, as the handler of the click: the memo views follow, the
+        // charts are redrawn, then the message is shown (its box keeps the
+        // timers running on data already consistent).
+        const station::ViewerOutcome out = Commit(std::move(job));
+        SyncMemoViews(MF_, out);
+        RedrawCharts(MF_, out);
+        ShowViewerMessage(MF_, out);
+        continue;
+      }
+      running_ = true;
+      if (!indication_.isActive()) {
+        since_.start();
+        indication_.start();
+      }
+      // The job goes to the reader thread, back to this one and on to the
+      // release thread, moved at each step, never copied.
+      thread_.Post([this, job]() mutable {
+        job->read(disk_);
+        Later([this, job = std::move(job)]() mutable { ReadDone(std::move(job)); });
+      });
+    }
+    if (!Busy()) Indicate();
+  }
+
+  // Runs f on the window's thread as an event of its own.
+  template <typename F>
+  void Later(F f) {
+    QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
+  }
+
+  // The job's files are read: it is committed, then, each in an event of
+  // its own so that none holds the window long, the charts begin their
+  // redraws and the memo views begin to follow; then the message, and the
+  // next operation.
+  void ReadDone(std::shared_ptr<ViewerJob> job) {
+    const station::ViewerOutcome out = Commit(std::move(job));
+    Later([this, out] {
+      RedrawCharts(MF_, out);
+      Later([this, out] {
+        SyncMemoViews(MF_, out);
+        ShowViewerMessage(MF_, out);
+        running_ = false;
+        RunNext();
+      });
+    });
+  }
+
+  // Commits the job. What the job and the memos held is let go of on a
+  // thread of its own.
+  station::ViewerOutcome Commit(std::shared_ptr<ViewerJob> job) {
+    FormViewer v(MF_);
+    station::ViewerOutcome out = job->commit(v.viewer);
+    if (job->readsFiles || !out.released.empty()) {
+      auto released = std::make_shared<std::vector<platform::LineList>>(std::move(out.released));
+      release_.Post([job = std::move(job), released = std::move(released)] {});
+      out.released.clear();
+    }
+    return out;
+  }
+
+  // The indication shows while the viewer reads, or the raw chart draws
+  // what it read, once that has lasted more than a moment.
+  void Indicate() {
+    const bool working = Busy() || RawChartRedrawPending(MF_);
+    const bool shown = working && since_.isValid() && since_.elapsed() >= kReadMomentMs;
+    if (MF_.LabelRawViewRd->isHidden() == shown) {
+      MF_.LabelRawViewRd->setVisible(shown);
+      MF_.ProgressBarRawViewRd->setVisible(shown);
+    }
+    if (!working) {
+      indication_.stop();
+      since_.invalidate();
+    }
+  }
+
+  TMF& MF_;
+  std::deque<ViewerRequest> queue_;
+  bool running_ = false;
+  QTimer indication_;
+  QElapsedTimer since_;
+  station::DiskResultFiles disk_;  // the reader thread's
+  // The reader thread, and the thread that lets go of what was read and
+  // replaced (apart, so that no read waits for it); both stop before the
+  // rest goes.
+  platform::WorkThread release_;
+  platform::WorkThread thread_;
+};
+
+ViewerReads& Reads(TMF& MF) {
+  QObject* found = MF.findChild<QObject*>(QString::fromLatin1(ViewerReads::kName), Qt::FindDirectChildrenOnly);
+  if (auto* reads = dynamic_cast<ViewerReads*>(found)) return *reads;
+  return *new ViewerReads(MF);
 }
 
 // The file chosen in an open dialog; none when it was cancelled.
@@ -296,9 +451,23 @@ std::optional<std::string> ChosenFile(TMF& MF, TFileDialog& dialog, const FileDi
   return dialog.FileName.toStdString();
 }
 
+bool NamesAFile(const std::optional<std::string>& chosen) { return chosen && !chosen->empty(); }
+
 void StepRawView(TMF& MF, std::int32_t step) {
-  FormViewer v(MF);
-  ApplyViewerOutcome(MF, station::StepRawViewCycle(v.viewer, step));
+  Reads(MF).Enqueue([step](TMF& MF) {
+    FormViewer v(MF);
+    ViewerJob job;
+    const std::optional<station::RawPageStart> from = station::RawViewPageStart(v.viewer, step);
+    if (!from) {
+      job.commit = [](station::ResultViewer&) { return station::ViewerOutcome{}; };
+      return job;
+    }
+    auto read = std::make_shared<station::RawPageRead>();
+    job.readsFiles = true;
+    job.read = [read, from = *from](station::IResultFileReader& files) { *read = station::ReadRawViewPage(files, from); };
+    job.commit = [read](station::ResultViewer& v) { return station::CommitRawViewPage(v, *read); };
+    return job;
+  });
 }
 
 }  // namespace
@@ -310,25 +479,52 @@ bool LoadPreviousRawCycle(TMF& MF, bool fromViewer) {
   return station::LoadPreviousRawCycle(v.viewer, fromViewer);
 }
 
+bool ResultViewerBusy(TMF& MF) { return Reads(MF).Busy(); }
+
 void Button_ChrtClrClick(TMF& MF) {
-  const station::LinkState& link = MF.Station.Link;
-  FormViewer v(MF);
-  ApplyViewerOutcome(MF, station::ClearRawChart(v.viewer, link.GroupLinked != 0 && link.GroupMode == station::ModeIdle));
+  Reads(MF).Enqueue([](TMF& MF) {
+    ViewerJob job;
+    job.commit = [&MF](station::ResultViewer& v) {
+      const station::LinkState& link = MF.Station.Link;
+      return station::ClearRawChart(v, link.GroupLinked != 0 && link.GroupMode == station::ModeIdle);
+    };
+    return job;
+  });
 }
 
 void OpenRawResults(TMF& MF, const FileDialogRunner& runDialog) {
   // Refused while a result file is chosen, before the dialog shows.
   if (!MF.Station.Run.Files.RawFileName.empty()) return;
   const std::optional<std::string> chosen = ChosenFile(MF, *MF.OpenDialogRawRz, runDialog);
-  FormViewer v(MF);
-  ApplyViewerOutcome(MF, station::OpenRawResultFile(v.viewer, chosen));
+  Reads(MF).Enqueue([chosen](TMF& MF) {
+    auto read = std::make_shared<station::RawOpenRead>();
+    read->chosen = chosen;
+    ViewerJob job;
+    job.readsFiles = NamesAFile(chosen);
+    job.read = [read, chosen](station::IResultFileReader& files) { *read = station::ReadRawResultFile(files, chosen); };
+    job.commit = [read, &MF](station::ResultViewer& v) {
+      station::ViewerOutcome out = station::CommitRawResultFile(v, *read);
+      // A file shown is drawn as soon as it is read, not at the next
+      // periodic redraw.
+      if (out.rawMemosChanged && GraphsPageActive(MF)) out.redrawRawChart = true;
+      return out;
+    };
+    return job;
+  });
 }
 
 void OpenClkResults(TMF& MF, const FileDialogRunner& runDialog) {
   if (!MF.Station.Run.Files.RawFileName.empty()) return;
   const std::optional<std::string> chosen = ChosenFile(MF, *MF.OpenDialogClkRz, runDialog);
-  FormViewer v(MF);
-  ApplyViewerOutcome(MF, station::OpenClkResultFile(v.viewer, chosen));
+  Reads(MF).Enqueue([chosen](TMF&) {
+    auto read = std::make_shared<station::ClkOpenRead>();
+    read->chosen = chosen;
+    ViewerJob job;
+    job.readsFiles = NamesAFile(chosen);
+    job.read = [read, chosen](station::IResultFileReader& files) { *read = station::ReadClkResultFile(files, chosen); };
+    job.commit = [read](station::ResultViewer& v) { return station::CommitClkResultFile(v, *read); };
+    return job;
+  });
 }
 
 void ButtonRAWOpnClick(TMF& MF) { OpenRawResults(MF, RunFileDialog); }

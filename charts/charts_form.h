@@ -113,6 +113,15 @@ void SaveChartImage(TMF& MF, QChartView* chart, const FileDialogRunner& runDialo
 // Result viewer and the Clear button (charts/result_viewer.h). The open
 // buttons and the paging buttons do nothing while a result file is chosen
 // for recording.
+//
+// The viewer's operations (open, page, Clear) run one after another in the
+// order they were asked for, each from the viewer as the one before left
+// it. The files an operation reads are read and checked on a thread beside
+// the window's, which goes on meanwhile; the operation then takes effect
+// at once, the memo views and the charts following in parts. A read that
+// lasts more than a moment shows LabelRawViewRd and ProgressBarRawViewRd
+// on the Graphs page until the raw chart has drawn what was read. A RAW
+// file opened is drawn as soon as it is read while the Graphs page shows.
 void Button_ChrtClrClick(TMF& MF);
 void ButtonRAWOpnClick(TMF& MF);
 void ButtonRawViewM1000Click(TMF& MF);
@@ -130,3 +139,6 @@ void BClkRzOpnClick(TMF& MF);
 // the charts and the messages following.
 void OpenRawResults(TMF& MF, const FileDialogRunner& runDialog);
 void OpenClkResults(TMF& MF, const FileDialogRunner& runDialog);
+// True while a viewer operation waits for its turn, reads its files, or is
+// being taken into the viewer (its redraws and message not yet done).
+bool ResultViewerBusy(TMF& MF);

@@ -35,16 +35,26 @@ void RawMemosReplaced(RunState& run, ViewerOutcome& out) {
   out.rawMemosChanged = true;
 }
 
-void ClearPreviousCycle(RunState& run) {
-  run.MemoRwRz1.Clear();
+// The memo emptied; the lines it held go to `released`.
+void Release(platform::LineList& memo, std::vector<platform::LineList>& released) {
+  if (memo.Empty()) return;
+  released.push_back(std::move(memo));
+  memo.Clear();
+}
+
+// The memo takes the lines; those it held are left in `lines`.
+void Take(platform::LineList& memo, platform::LineList& lines) { std::swap(memo, lines); }
+
+void ClearPreviousCycle(RunState& run, std::vector<platform::LineList>& released) {
+  Release(run.MemoRwRz1, released);
   run.PrevRawMemoCycle = -1;
   ++run.MemoRwRz0Generation;
 }
 
 // Both RAW memos emptied, their cycles -1, the chart redrawn.
 void EmptyRawMemos(RunState& run, ViewerOutcome& out) {
-  run.MemoRwRz0.Clear();
-  run.MemoRwRz1.Clear();
+  Release(run.MemoRwRz0, out.released);
+  Release(run.MemoRwRz1, out.released);
   run.RawMemoCycle = -1;
   run.PrevRawMemoCycle = -1;
   RawMemosReplaced(run, out);
@@ -67,6 +77,26 @@ void ForgetViewedFile(ResultViewer& v) {
 void EmptyViewer(ResultViewer& v, ViewerOutcome& out) {
   EmptyRawMemos(v.run, out);
   ForgetViewedFile(v);
+}
+
+// The previous cycle's file as read goes into MemoRwRz1 (or MemoRwRz1 is
+// emptied); true when it holds that cycle.
+bool CommitPreviousRawCycle(ResultViewer& v, PreviousCycleRead& read, std::vector<platform::LineList>& released) {
+  RunState& run = v.run;
+  if (!read.path) {
+    ClearPreviousCycle(run, released);
+    return false;
+  }
+  v.charts.Viewer.PrevRawFile = *read.path;
+  if (!read.lines) {
+    ClearPreviousCycle(run, released);
+    return false;
+  }
+  Take(run.MemoRwRz1, *read.lines);
+  Release(*read.lines, released);
+  run.PrevRawMemoCycle = read.cycle;
+  ++run.MemoRwRz0Generation;
+  return true;
 }
 
 // The folder of a run's cycle files and the start of their names: the path
@@ -190,17 +220,40 @@ ViewerOutcome ClearRawChart(ResultViewer& v, bool groupLinkedIdle) {
   return out;
 }
 
-ViewerOutcome OpenRawResultFile(ResultViewer& v, const std::optional<std::string>& chosen) {
+// ---- Reads and commits ------------------------------------------------------------------
+
+PreviousCycleRead ReadPreviousRawCycle(IResultFileReader& files, std::string_view base, std::int32_t cycle) {
+  PreviousCycleRead read;
+  read.path = cycle <= 0 ? std::nullopt : RunCycleFileName(base, std::int64_t{cycle} - 1);
+  if (!read.path) return read;
+  read.cycle = cycle - 1;
+  platform::LineList lines;
+  if (files.LoadLines(*read.path, lines) && CheckRawMemoCycle(lines.Lines(), read.cycle)) read.lines = std::move(lines);
+  return read;
+}
+
+RawOpenRead ReadRawResultFile(IResultFileReader& files, const std::optional<std::string>& chosen) {
+  RawOpenRead read;
+  read.chosen = chosen;
+  if (!chosen || chosen->empty()) return read;
+  read.loaded = files.LoadLines(*chosen, read.lines);
+  if (!read.loaded) return read;
+  read.cycle = DetectRawMemoCycle(read.lines.Lines());
+  if (read.cycle == -1) return read;
+  read.objectName = ResultFileObjectName(read.lines.Lines());
+  read.previous = ReadPreviousRawCycle(files, *chosen, read.cycle);
+  return read;
+}
+
+ViewerOutcome CommitRawResultFile(ResultViewer& v, RawOpenRead& read) {
   ViewerOutcome out;
   if (!v.run.Files.RawFileName.empty()) return out;
-  if (!chosen) {
+  if (!read.chosen) {
     EmptyViewer(v, out);
     return out;
   }
-  if (chosen->empty()) return out;
-
-  platform::LineList lines;
-  if (!v.files.LoadLines(*chosen, lines)) {
+  if (read.chosen->empty()) return out;
+  if (!read.loaded) {
     // Nothing of another file is shown under this name.
     EmptyViewer(v, out);
     out.message = kRawFileNotOpened;
@@ -208,89 +261,69 @@ ViewerOutcome OpenRawResultFile(ResultViewer& v, const std::optional<std::string
   }
   RunState& run = v.run;
   ResultViewerState& viewer = v.charts.Viewer;
-  run.MemoRwRz0 = std::move(lines);
+  Take(run.MemoRwRz0, read.lines);
+  Release(read.lines, out.released);
   RawMemosReplaced(run, out);
-  const std::int32_t cycle = DetectRawMemoCycle(run.MemoRwRz0.Lines());
-  if (cycle == -1) {
+  if (read.cycle == -1) {
     // The memo shows the file as it is; the chart shows nothing of it.
     ForgetViewedFile(v);
     out.redrawRawChart = true;
     out.message = kRawFileCorrupted;
     return out;
   }
-  viewer.ViewedRawFile = *chosen;
-  viewer.ViewedRawCycle = cycle;
-  run.RawMemoCycle = cycle;
-  if (auto name = ResultFileObjectName(run.MemoRwRz0.Lines())) v.charts.RawChartObjectName = std::move(*name);
-  LoadPreviousRawCycle(v, true);
+  viewer.ViewedRawFile = *read.chosen;
+  viewer.ViewedRawCycle = read.cycle;
+  run.RawMemoCycle = read.cycle;
+  if (read.objectName) v.charts.RawChartObjectName = std::move(*read.objectName);
+  CommitPreviousRawCycle(v, read.previous, out.released);
   // The chart follows at its next periodic redraw.
   return out;
 }
 
-bool LoadPreviousRawCycle(ResultViewer& v, bool fromViewer) {
-  RunState& run = v.run;
-  const std::string& base = fromViewer ? v.charts.Viewer.ViewedRawFile : run.Files.RawFileName;
-  const std::optional<std::string> path =
-      run.RawMemoCycle <= 0 ? std::nullopt : RunCycleFileName(base, std::int64_t{run.RawMemoCycle} - 1);
-  if (!path) {
-    ClearPreviousCycle(run);
-    return false;
+std::optional<RawPageStart> RawViewPageStart(const ResultViewer& v, std::int32_t step) {
+  const ResultViewerState& viewer = v.charts.Viewer;
+  if (!v.run.Files.RawFileName.empty()) return std::nullopt;
+  if (step == 0 || v.run.RawMemoCycle == -1 || platform::CharLength(viewer.ViewedRawFile) <= kShortestCyclePath) {
+    return std::nullopt;
   }
-  const std::int32_t previous = run.RawMemoCycle - 1;
-  v.charts.Viewer.PrevRawFile = *path;
-  platform::LineList lines;
-  if (!v.files.LoadLines(*path, lines) || !CheckRawMemoCycle(lines.Lines(), previous)) {
-    ClearPreviousCycle(run);
-    return false;
-  }
-  run.MemoRwRz1 = std::move(lines);
-  run.PrevRawMemoCycle = previous;
-  ++run.MemoRwRz0Generation;
-  return true;
+  return RawPageStart{viewer.ViewedRawFile, viewer.ViewedRawCycle, v.run.RawMemoCycle, step};
 }
 
-ViewerOutcome StepRawViewCycle(ResultViewer& v, std::int32_t step) {
-  ViewerOutcome out;
-  RunState& run = v.run;
-  ResultViewerState& viewer = v.charts.Viewer;
-  if (!run.Files.RawFileName.empty()) return out;
-  if (step == 0 || run.RawMemoCycle == -1 || platform::CharLength(viewer.ViewedRawFile) <= kShortestCyclePath) {
-    return out;
-  }
-  const std::string base = viewer.ViewedRawFile;
-  const std::int64_t target = std::max<std::int64_t>(std::int64_t{viewer.ViewedRawCycle} + step, 0);
+RawPageRead ReadRawViewPage(IResultFileReader& files, const RawPageStart& from) {
+  RawPageRead read;
+  read.from = from;
+  const std::string& base = from.viewedFile;
+  const std::int32_t step = from.step;
+  const std::int64_t target = std::max<std::int64_t>(std::int64_t{from.viewedCycle} + step, 0);
 
-  // Tries cycle k: true when the search ends there (shown, or read and
+  // Tries cycle k: true when the search ends there (found, or read and
   // found corrupted).
   const auto tryCycle = [&](std::int64_t k) {
     if (k > kLargestCycle) return false;
     const std::string path = *RunCycleFileName(base, k);
     platform::LineList lines;
-    if (!v.files.LoadLines(path, lines)) return false;
+    if (!files.LoadLines(path, lines)) return false;
     const auto cycle = static_cast<std::int32_t>(k);
     if (!CheckRawMemoCycle(lines.Lines(), cycle)) {
-      out.message = kPagedRawFileCorrupted;
+      read.message = kPagedRawFileCorrupted;
       return true;
     }
-    run.MemoRwRz0 = std::move(lines);
-    run.RawMemoCycle = cycle;
-    viewer.ViewedRawFile = path;
-    viewer.ViewedRawCycle = cycle;
-    if (auto name = ResultFileObjectName(run.MemoRwRz0.Lines())) v.charts.RawChartObjectName = std::move(*name);
-    LoadPreviousRawCycle(v, true);
-    RawMemosReplaced(run, out);
-    out.loaded = true;
-    out.redrawRawChart = true;
+    RawCycleRead& shown = read.shown.emplace();
+    shown.objectName = ResultFileObjectName(lines.Lines());
+    shown.path = path;
+    shown.cycle = cycle;
+    shown.lines = std::move(lines);
+    shown.previous = ReadPreviousRawCycle(files, path, cycle);
     return true;
   };
-  if (tryCycle(target)) return out;
+  if (tryCycle(target)) return read;
 
   // The cycles that have a file, from one listing of the folder; when the
   // folder cannot be listed, every cycle of a search is tried by its name.
   std::optional<std::vector<std::int32_t>> existing;
   {
     std::vector<std::string> names;
-    if (v.files.ListFolder(PrefixOf(base).folder, names)) existing = RunCyclesAmong(base, names);
+    if (files.ListFolder(PrefixOf(base).folder, names)) existing = RunCyclesAmong(base, names);
   }
   // Tries the cycles from `first` to `last` (inclusive), ascending or
   // descending; true when the search ended.
@@ -325,7 +358,7 @@ ViewerOutcome StepRawViewCycle(ResultViewer& v, std::int32_t step) {
   if (target != 0) {
     const bool ended = step > 0 ? search(target + 1, target + kOnwardTries)
                                 : search(target - 1, std::max<std::int64_t>(target - kOnwardTries, 0));
-    if (ended) return out;
+    if (ended) return read;
   }
   // Back toward the cycle viewed, |step| cycles from the target.
   if (step > 0) {
@@ -333,40 +366,98 @@ ViewerOutcome StepRawViewCycle(ResultViewer& v, std::int32_t step) {
   } else {
     search(target + 1, target + size);
   }
+  return read;
+}
+
+ViewerOutcome CommitRawViewPage(ResultViewer& v, RawPageRead& read) {
+  ViewerOutcome out;
+  if (RawViewPageStart(v, read.from.step) != read.from) return out;
+  out.message = read.message;
+  if (!read.shown) return out;
+  RunState& run = v.run;
+  ResultViewerState& viewer = v.charts.Viewer;
+  RawCycleRead& shown = *read.shown;
+  Take(run.MemoRwRz0, shown.lines);
+  Release(shown.lines, out.released);
+  run.RawMemoCycle = shown.cycle;
+  viewer.ViewedRawFile = shown.path;
+  viewer.ViewedRawCycle = shown.cycle;
+  if (shown.objectName) v.charts.RawChartObjectName = std::move(*shown.objectName);
+  CommitPreviousRawCycle(v, shown.previous, out.released);
+  RawMemosReplaced(run, out);
+  out.loaded = true;
+  out.redrawRawChart = true;
   return out;
 }
 
-ViewerOutcome OpenClkResultFile(ResultViewer& v, const std::optional<std::string>& chosen) {
+ClkOpenRead ReadClkResultFile(IResultFileReader& files, const std::optional<std::string>& chosen) {
+  ClkOpenRead read;
+  read.chosen = chosen;
+  if (!chosen || chosen->empty()) return read;
+  read.loaded = files.LoadLines(*chosen, read.lines);
+  if (read.loaded) read.summaries = ValidateClkResults(read.lines.Lines());
+  return read;
+}
+
+ViewerOutcome CommitClkResultFile(ResultViewer& v, ClkOpenRead& read) {
   ViewerOutcome out;
   RunState& run = v.run;
   if (!run.Files.RawFileName.empty()) return out;
   const auto empty = [&] {
-    run.Memo_Ch1ClkRz.Clear();
+    Release(run.Memo_Ch1ClkRz, out.released);
     ++run.ClkMemoGeneration;
     v.charts.AnalysisObjectName.clear();
     out.clkMemoChanged = true;
     out.redrawAnalysisChart = true;
   };
-  if (!chosen || chosen->empty()) {
+  if (!read.chosen || read.chosen->empty()) {
     empty();
     return out;
   }
-  platform::LineList lines;
-  if (!v.files.LoadLines(*chosen, lines)) {
+  if (!read.loaded) {
     out.message = kClkFileNotOpened;
     return out;
   }
-  if (ValidateClkResults(lines.Lines()) < 1) {
+  if (read.summaries < 1) {
     empty();
     out.message = kClkFileCorrupted;
     return out;
   }
-  run.Memo_Ch1ClkRz = std::move(lines);
+  Take(run.Memo_Ch1ClkRz, read.lines);
+  Release(read.lines, out.released);
   ++run.ClkMemoGeneration;
   if (auto name = ResultFileObjectName(run.Memo_Ch1ClkRz.Lines())) v.charts.AnalysisObjectName = std::move(*name);
   out.clkMemoChanged = true;
   out.redrawAnalysisChart = true;
   return out;
+}
+
+// ---- Operations, read and committed at once ----------------------------------------------
+
+ViewerOutcome OpenRawResultFile(ResultViewer& v, const std::optional<std::string>& chosen) {
+  if (!v.run.Files.RawFileName.empty()) return {};
+  RawOpenRead read = ReadRawResultFile(v.files, chosen);
+  return CommitRawResultFile(v, read);
+}
+
+bool LoadPreviousRawCycle(ResultViewer& v, bool fromViewer) {
+  const std::string& base = fromViewer ? v.charts.Viewer.ViewedRawFile : v.run.Files.RawFileName;
+  PreviousCycleRead read = ReadPreviousRawCycle(v.files, base, v.run.RawMemoCycle);
+  std::vector<platform::LineList> released;
+  return CommitPreviousRawCycle(v, read, released);
+}
+
+ViewerOutcome StepRawViewCycle(ResultViewer& v, std::int32_t step) {
+  const std::optional<RawPageStart> from = RawViewPageStart(v, step);
+  if (!from) return {};
+  RawPageRead read = ReadRawViewPage(v.files, *from);
+  return CommitRawViewPage(v, read);
+}
+
+ViewerOutcome OpenClkResultFile(ResultViewer& v, const std::optional<std::string>& chosen) {
+  if (!v.run.Files.RawFileName.empty()) return {};
+  ClkOpenRead read = ReadClkResultFile(v.files, chosen);
+  return CommitClkResultFile(v, read);
 }
 
 }  // namespace station

@@ -11,6 +11,14 @@
 // A file is read whole into a store of its own and checked there: the
 // viewer's memos, cycles and names change together, and only for a file
 // that passed.
+//
+// Each operation that reads files comes in two halves as well as whole: a
+// read (Read...), which reads and checks the files it needs and touches no
+// state, so that it may run on another thread while the window goes on; and
+// a commit (Commit...), which takes what was read into the memos and the
+// viewer's state at a cost that does not grow with the files: line lists
+// are swapped, never copied, and those the memos held go back in the
+// outcome, to be let go of where it costs the window nothing.
 
 #include <cstdint>
 #include <optional>
@@ -102,6 +110,8 @@ struct ViewerOutcome {
   std::optional<platform::Bilingual> message;
   // A page: a valid cycle file is shown.
   bool loaded = false;
+  // The lines the memos held before the operation replaced or cleared them.
+  std::vector<platform::LineList> released;
 };
 
 inline constexpr platform::Bilingual kRawFileNotOpened = {"  The selected RAW result file could not be opened!",
@@ -120,6 +130,77 @@ inline constexpr platform::Bilingual kClkFileNotOpened = {"  The selected CLK-fi
 // otherwise, while a file is viewed, the viewer is emptied too; otherwise
 // nothing happens.
 ViewerOutcome ClearRawChart(ResultViewer& v, bool groupLinkedIdle);
+
+// ---- Reads and commits ------------------------------------------------------------------
+
+// The file of the cycle before a shown one, as LoadPreviousRawCycle reads it.
+struct PreviousCycleRead {
+  std::optional<std::string> path;          // none: no such cycle (cycle 0 or none, or a short path)
+  std::int32_t cycle = -1;                  // the cycle it was read for
+  std::optional<platform::LineList> lines;  // when the file was read and holds that cycle
+};
+// Reads the file of the cycle before `cycle` of the run `base` belongs to.
+PreviousCycleRead ReadPreviousRawCycle(IResultFileReader& files, std::string_view base, std::int32_t cycle);
+
+// A RAW file read for the open dialog's choice.
+struct RawOpenRead {
+  std::optional<std::string> chosen;
+  bool loaded = false;  // the file could be read
+  platform::LineList lines;
+  std::int32_t cycle = -1;  // the cycle it holds, -1 none
+  std::optional<std::string> objectName;
+  PreviousCycleRead previous;
+};
+// Nothing is read for Cancel or an empty name.
+RawOpenRead ReadRawResultFile(IResultFileReader& files, const std::optional<std::string>& chosen);
+// OpenRawResultFile with the file already read.
+ViewerOutcome CommitRawResultFile(ResultViewer& v, RawOpenRead& read);
+
+// Where a page starts from: the viewer's file and cycle and the cycle its
+// memo holds, as they stand when the page is asked for.
+struct RawPageStart {
+  std::string viewedFile;
+  std::int32_t viewedCycle = -1;
+  std::int32_t memoCycle = -1;
+  std::int32_t step = 0;
+  friend bool operator==(const RawPageStart&, const RawPageStart&) = default;
+};
+// None when the viewer does not page (a result file chosen, step 0, no
+// cycle in the memo, a short path).
+std::optional<RawPageStart> RawViewPageStart(const ResultViewer& v, std::int32_t step);
+
+// A cycle file found by a page, with the file of the cycle before it.
+struct RawCycleRead {
+  std::string path;
+  std::int32_t cycle = -1;
+  platform::LineList lines;
+  std::optional<std::string> objectName;
+  PreviousCycleRead previous;
+};
+// What a page found: the cycle file to show, or a message for a file that
+// ended the search without holding its cycle, or nothing.
+struct RawPageRead {
+  RawPageStart from;
+  std::optional<RawCycleRead> shown;
+  std::optional<platform::Bilingual> message;
+};
+RawPageRead ReadRawViewPage(IResultFileReader& files, const RawPageStart& from);
+// StepRawViewCycle with the files already read. A page read from a viewer
+// that has moved since (another operation, a result file chosen) changes
+// nothing.
+ViewerOutcome CommitRawViewPage(ResultViewer& v, RawPageRead& read);
+
+// A CLK file read for its open dialog's choice.
+struct ClkOpenRead {
+  std::optional<std::string> chosen;
+  bool loaded = false;
+  platform::LineList lines;
+  std::int32_t summaries = -1;  // ValidateClkResults of the lines
+};
+ClkOpenRead ReadClkResultFile(IResultFileReader& files, const std::optional<std::string>& chosen);
+ViewerOutcome CommitClkResultFile(ResultViewer& v, ClkOpenRead& read);
+
+// ---- Operations, read and committed at once ----------------------------------------------
 
 // A RAW file chosen in the open dialog (none: the dialog was cancelled).
 // Cancel empties the viewer and redraws; an empty name does nothing; a file

@@ -47,6 +47,25 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::size_t maxB
   return ok;
 }
 
+bool ReadFileInParts(const std::string& path, std::size_t partBytes, const std::function<void(std::string_view)>& take) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::string part(std::max<std::size_t>(partBytes, 1), '\0');
+  bool ok = true;
+  for (;;) {
+    const ssize_t n = ::read(fd, part.data(), part.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ok = false;
+      break;
+    }
+    if (n == 0) break;
+    take(std::string_view(part.data(), static_cast<std::size_t>(n)));
+  }
+  ::close(fd);
+  return ok;
+}
+
 bool ListFolder(const std::string& folder, std::vector<std::string>& names) {
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return false;

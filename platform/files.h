@@ -18,6 +18,12 @@ namespace platform {
 bool ReadWholeFile(const std::string& path, std::string& bytes,
                    std::size_t maxBytes = std::numeric_limits<std::size_t>::max());
 
+// Reads the file a part of at most partBytes bytes at a time, handing each
+// part to `take` as it comes, so that a long file never needs a buffer of
+// its size. False when the file cannot be opened or read (a folder
+// included); the parts handed over until then stand.
+bool ReadFileInParts(const std::string& path, std::size_t partBytes, const std::function<void(std::string_view)>& take);
+
 // The names of the entries of a folder ("." and ".." left out), in no
 // particular order; false, with `names` unchanged, when the folder cannot be
 // read.

@@ -28,10 +28,8 @@ bool AllAscii(std::string_view text) {
   return true;
 }
 
-}  // namespace
-
-std::vector<std::string> SplitLines(std::string_view text) {
-  std::vector<std::string> lines;
+// Adds the lines of the text to `lines`, split as SplitLines does.
+void AppendLines(std::string_view text, std::vector<std::string>& lines) {
   const char* p = text.data();
   const char* const end = p + text.size();
   // The next LF at or after p (end when there is none), looked for again
@@ -53,19 +51,46 @@ std::vector<std::string> SplitLines(std::string_view text) {
       p = lf == end ? end : lf + 1;
     }
   }
+}
+
+}  // namespace
+
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  AppendLines(text, lines);
   return lines;
 }
 
 bool LineList::LoadFile(const std::string& path) {
-  std::string bytes;
-  if (!ReadWholeFile(path, bytes)) return false;
   // CR and LF are the same single bytes in Windows-1251 and in UTF-8, and no
   // other character's encoding holds them: the bytes are split into lines
-  // first, and only the lines with letters beyond ASCII are decoded.
-  std::vector<std::string> lines = SplitLines(bytes);
-  for (std::string& line : lines) {
-    if (!AllAscii(line)) line = Cp1251ToUtf8(line);
-  }
+  // first, and only the lines with letters beyond ASCII are decoded. The
+  // file is read a part at a time and its whole lines split as they come;
+  // `rest` holds the bytes after the last line end seen (a CR at the end
+  // of a part waits for the next, which may begin with its LF).
+  std::vector<std::string> lines;
+  std::string rest;
+  const auto split = [&lines](std::string_view text) {
+    const std::size_t first = lines.size();
+    AppendLines(text, lines);
+    for (std::size_t k = first; k < lines.size(); ++k) {
+      if (!AllAscii(lines[k])) lines[k] = Cp1251ToUtf8(lines[k]);
+    }
+  };
+  const bool read = ReadFileInParts(path, kLoadPartBytes, [&](std::string_view part) {
+    rest.append(part);
+    std::size_t cut = rest.rfind('\n');
+    cut = cut == std::string::npos ? 0 : cut + 1;
+    // A lone CR after the last LF ends a line too, unless it is the last
+    // byte so far.
+    const std::size_t cr = std::string_view(rest).substr(cut).rfind('\r');
+    if (cr != std::string::npos && cut + cr + 1 < rest.size()) cut += cr + 1;
+    if (cut == 0) return;
+    split(std::string_view(rest).substr(0, cut));
+    rest.erase(0, cut);
+  });
+  if (!read) return false;
+  split(rest);
   lines_ = std::move(lines);
   return true;
 }

@@ -5,6 +5,7 @@
 // LineList is the line buffer through which whole files pass (settings,
 // program, table and result files, and the result memos).
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,11 +25,15 @@ std::string LinesToFileBytes(const std::vector<std::string>& lines);
 // blank, so a positional file keeps every value on its own line.
 std::string SingleLine(std::string text);
 
+// LoadFile reads a file this many bytes at a time.
+inline constexpr std::size_t kLoadPartBytes = std::size_t{1} << 20;
+
 class LineList {
  public:
   // Replaces the lines with those of the file (decoded from Windows-1251).
   // When the file cannot be opened or read, returns false and the lines
-  // stay as they were.
+  // stay as they were. The file is read and split a part at a time, so a
+  // long file never needs a buffer of its length beside its lines.
   bool LoadFile(const std::string& path);
 
   // Writes every line followed by CR LF (encoded to Windows-1251), creating

@@ -14,7 +14,7 @@ namespace station {
 // "A" of the current unit is the Latin letter in both languages, the "С" of
 // "°С" the Cyrillic one; "В·тч" is the energy unit as the page has always
 // shown it.
-const std::array<NamedCaption, 18> kGraphsCaptions = {{
+const std::array<NamedCaption, 19> kGraphsCaptions = {{
     {"GroupBCommon", {" Common ", " Общие "}},
     {"Button_ChrtClr", {"Clear", "Очистить"}},
     {"LabelRwUntsU", {"V", "В"}},
@@ -33,6 +33,7 @@ const std::array<NamedCaption, 18> kGraphsCaptions = {{
     {"GroupB_RawView", {" Viewing RAW Results ", " Просмотр RAW-результатов "}},
     {"ButtonRAWOpn", {"Open...", "Открыть..."}},
     {"LabelRAWClk", {"Cycle:", "Цикл:"}},
+    {"LabelRawViewRd", {"Reading:", "Чтение:"}},
 }};
 
 const std::array<DialogTexts, 2> kGraphsDialogs = {{

@@ -68,7 +68,7 @@ AnalysisRangesParse ParseAnalysisChartRanges(const AnalysisRangeEditTexts& texts
 
 // The captions the pass sets on the Graphs page, and its two dialogs (the
 // viewer's open dialog and the save dialog of both charts' images).
-extern const std::array<NamedCaption, 18> kGraphsCaptions;
+extern const std::array<NamedCaption, 19> kGraphsCaptions;
 extern const std::array<DialogTexts, 2> kGraphsDialogs;
 
 struct GraphsPageInputs {

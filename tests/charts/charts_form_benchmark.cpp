@@ -10,17 +10,7 @@
 // BM_RawViewSwitch: the operator switching between two views of that
 // cycle, the axes changing with every redraw.
 // BM_AnalysisRedraw: the analysis chart over 10,000 cycle summaries.
-// BM_ViewerOpen: a RAW file of 1,000,000 lines (cycle 5 of a run whose
-// cycle 4 has as many) opened in the result viewer with the Graphs page
-// shown, from the operator's choice in the dialog until the chart shows
-// it: the open (both files read and checked, the Results memo filled),
-// then the window's own timers until the periodic redraw has drawn it.
-// Counters (the longest of the iterations): open_ms, the open alone;
-// wait_ms, from the open's end until the periodic redraw began (while the
-// Graphs page shows, that redraw comes every five ticks of its 100 ms
-// throttle and a refresh pass, so this is where in that period the choice
-// fell); draw_ms, that redraw until the chart shows the cycle; shown_ms,
-// the whole from the choice until the chart shows it.
+// (The result viewer opening long files: viewer_form_benchmark.cpp.)
 //
 // Counters: longest_event_ms, the longest single event the window's thread
 // handled while the redraws ran (the time the link cycle could be held by
@@ -30,10 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <time.h>
-#include <utility>
 #include <QChartView>
-#include <QElapsedTimer>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -44,80 +31,21 @@
 #include <cmath>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "app/form_widgets.h"
 #include "app/main_form.h"
 #include "charts/charts_form.h"
 #include "charts/raw_chart.h"
-#include "platform/files.h"
-#include "platform/text_files.h"
 #include "result_lines.h"
-#include "run/result_files.h"
-#include "tests/support/bench_folder.h"
 #include "tests/support/window_benchmark_main.h"
+#include "tests/support/window_timing.h"
 
 namespace {
 
 using chart_test::RawValues;
 
-// The application, timing every event it hands out on the window's
-// thread: the longest one, in the thread's own CPU time (what the redraws
-// cost, whatever else the computer runs meanwhile).
-class TimedApplication : public QApplication {
- public:
-  using QApplication::QApplication;
-  bool notify(QObject* receiver, QEvent* event) override {
-    if (depth_++ != 0) {
-      const bool handled = QApplication::notify(receiver, event);
-      --depth_;
-      return handled;
-    }
-    const double start = ThreadCpuMs();
-    const bool handled = QApplication::notify(receiver, event);
-    longest_ = std::max(longest_, ThreadCpuMs() - start);
-    --depth_;
-    return handled;
-  }
-  // The longest event since the last call.
-  double TakeLongestMs() { return std::exchange(longest_, 0.0); }
-  static double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-  }
-
- private:
-  int depth_ = 0;
-  double longest_ = 0;
-};
-
-TimedApplication* App() { return static_cast<TimedApplication*>(QCoreApplication::instance()); }
-
-// A timer of the link cycle's period that records how late it comes (in
-// wall time: on a busy computer other programs add to it).
-class LinkCycleWatch {
- public:
-  LinkCycleWatch() {
-    timer_.setTimerType(Qt::PreciseTimer);
-    timer_.setInterval(10);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      if (since_.isValid()) held_ = std::max(held_, since_.nsecsElapsed() / 1e6 - 10.0);
-      since_.start();
-    });
-    timer_.start();
-    App()->TakeLongestMs();
-  }
-  void Report(benchmark::State& state) {
-    state.counters["link_late_ms"] = std::max(0.0, held_);
-    state.counters["longest_event_ms"] = App()->TakeLongestMs();
-  }
-
- private:
-  QTimer timer_;
-  QElapsedTimer since_;
-  double held_ = 0;
-};
+using windowtiming::LinkCycleWatch;
+using windowtiming::TimedApplication;
 
 // Runs a handler from an event (as the refresh pass's timer or a control
 // runs it), then the event loop until the raw chart's redraw is done and
@@ -218,67 +146,6 @@ void BM_AnalysisRedraw(benchmark::State& state, TMF& MF) {
   watch.Report(state);
 }
 
-// A cycle file of a run as the recorder writes it: header, heading, then
-// `lines` result lines in steps of 20,000 lines.
-void WriteCycleFile(const std::string& path, int cycle, int lines) {
-  std::vector<std::string> text = chart_test::RawMemo(cycle, {});
-  text.reserve(text.size() + static_cast<std::size_t>(lines));
-  for (int k = 0; k < lines; ++k) {
-    const double t = 0.1 * (k % 20000);
-    text.push_back(chart_test::RawLine(
-        cycle, {t, 3.0 + 0.3 * std::sin(k * 1e-4), -1.5, 25.3, 0.012, -1e-4 * (k % 20000), -3e-4 * (k % 20000)}));
-  }
-  platform::ReplaceFileWhole(path, platform::LinesToFileBytes(text));
-}
-
-void BM_ViewerOpen(benchmark::State& state, TMF& MF) {
-  const benchfolder::BenchFolder folder("viewer-bench");
-  const std::string base = folder.path() + "/cell";
-  WriteCycleFile(station::CycleFileName(base, 4), 4, 1000000);
-  WriteCycleFile(station::CycleFileName(base, 5), 5, 1000000);
-  Prepare(MF);
-  const auto choose = [&](bool open) {
-    return [&, open](TFileDialog& dialog, QWidget*) {
-      dialog.FileName = QString::fromStdString(station::CycleFileName(base, 5));
-      return open;
-    };
-  };
-  double openMs = 0, waitMs = 0, drawMs = 0, shownMs = 0;
-  LinkCycleWatch watch;
-  for (auto _ : state) {
-    state.PauseTiming();
-    // Nothing viewed, and the window left to its periodic redraws for a
-    // while (the operator in the dialog).
-    OpenRawResults(MF, choose(false));
-    QElapsedTimer idle;
-    idle.start();
-    while (idle.elapsed() < 700) QApplication::processEvents(QEventLoop::AllEvents, 10);
-    state.ResumeTiming();
-    QElapsedTimer t;
-    t.start();
-    OpenRawResults(MF, choose(true));
-    const double opened = t.nsecsElapsed() / 1e6;
-    // The redraw began when it is first seen going on in parts (its first
-    // part, a few milliseconds, counts to the wait).
-    double began = -1;
-    while (MF.ChrtRwSrsL0->count() == 0 || RawChartRedrawPending(MF)) {
-      if (began < 0 && RawChartRedrawPending(MF)) began = t.nsecsElapsed() / 1e6;
-      QApplication::processEvents(QEventLoop::AllEvents, 2);
-    }
-    const double shown = t.nsecsElapsed() / 1e6;
-    if (began < 0) began = shown;
-    openMs = std::max(openMs, opened);
-    waitMs = std::max(waitMs, began - opened);
-    drawMs = std::max(drawMs, shown - began);
-    shownMs = std::max(shownMs, shown);
-  }
-  state.counters["open_ms"] = openMs;
-  state.counters["wait_ms"] = waitMs;
-  state.counters["draw_ms"] = drawMs;
-  state.counters["shown_ms"] = shownMs;
-  watch.Report(state);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -289,6 +156,5 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_RawViewSwitch", BM_RawViewSwitch, std::ref(MF))->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_AnalysisRedraw", BM_AnalysisRedraw, std::ref(MF))->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_ViewerOpen", BM_ViewerOpen, std::ref(MF))->Unit(benchmark::kMillisecond);
   });
 }

@@ -531,6 +531,62 @@ TEST_F(ResultViewerTest, ClkOpenOutcomes) {
   EXPECT_EQ(charts.AnalysisObjectName, "Cell 8");
 }
 
+// ---- Reads apart from their commits ------------------------------------------------------------
+
+// The lines of each list.
+std::vector<Lines> LinesOf(const std::vector<platform::LineList>& lists) {
+  std::vector<Lines> lines;
+  for (const platform::LineList& l : lists) lines.push_back(l.Lines());
+  return lines;
+}
+
+TEST_F(ResultViewerTest, AReadChangesNothingAndItsCommitHandsBackTheLinesItReplaced) {
+  AddCycles({3, 4, 5});
+  View(5);
+  RawOpenRead read = ReadRawResultFile(files, Cell(4));
+  EXPECT_EQ(files.loaded, (Lines{Cell(4), Cell(3)}));
+  ExpectShown(5, 4);
+  ResultViewer v = Viewer();
+  const ViewerOutcome out = CommitRawResultFile(v, read);
+  ExpectShown(4, 3);
+  EXPECT_EQ(LinesOf(out.released), (std::vector<Lines>{Stored(5), Stored(4)}));
+  EXPECT_EQ(files.loads, 2);  // the commit read nothing
+
+  // A page and the Clear button hand theirs back too.
+  const std::optional<RawPageStart> from = RawViewPageStart(v, 1);
+  ASSERT_TRUE(from);
+  RawPageRead page = ReadRawViewPage(files, *from);
+  EXPECT_EQ(LinesOf(CommitRawViewPage(v, page).released), (std::vector<Lines>{Stored(4), Stored(3)}));
+  ExpectShown(5, 4);
+  EXPECT_EQ(LinesOf(ClearRawChart(v, false).released), (std::vector<Lines>{Stored(5), Stored(4)}));
+}
+
+TEST_F(ResultViewerTest, AReadTakenInAfterTheViewerMovedOnChangesNothing) {
+  AddCycles({0, 1, 2, 3, 4, 5});
+  const Lines clk = {"Analyzer: KVR-M1 IP10.0.0.5", "Object: Cell 7", kClkHeading, Summary{}.Line()};
+  files.files["/results/cell-CLK.txt"] = clk;
+  View(3);
+  ResultViewer v = Viewer();
+  // A page read from cycle 3, taken in after another operation showed cycle 1.
+  RawPageRead page = ReadRawViewPage(files, *RawViewPageStart(v, 1));
+  ASSERT_TRUE(page.shown);
+  OpenRawResultFile(v, Cell(1));
+  ViewerOutcome out = CommitRawViewPage(v, page);
+  EXPECT_FALSE(out.rawMemosChanged || out.redrawRawChart || out.loaded || out.message || !out.released.empty());
+  ExpectShown(1, 0);
+
+  // Reads taken in after a result file was chosen for recording.
+  RawOpenRead open = ReadRawResultFile(files, Cell(5));
+  ClkOpenRead clkOpen = ReadClkResultFile(files, std::string("/results/cell-CLK.txt"));
+  page = ReadRawViewPage(files, *RawViewPageStart(v, 1));
+  run.Files.RawFileName = "/results/run-00000001.txt";
+  for (const ViewerOutcome& o : {CommitRawResultFile(v, open), CommitClkResultFile(v, clkOpen), CommitRawViewPage(v, page)}) {
+    EXPECT_FALSE(o.rawMemosChanged || o.clkMemoChanged || o.redrawRawChart || o.redrawAnalysisChart || o.message);
+  }
+  ExpectShown(1, 0);
+  EXPECT_TRUE(run.Memo_Ch1ClkRz.Empty());
+}
+
 // ---- A recorded run on disk ---------------------------------------------------------------------
 
 // The files of a run as the recorder writes them (tests/run/golden, compared

@@ -15,16 +15,24 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -38,12 +46,64 @@
 #include "run/result_files.h"
 #include "run/run_form.h"
 #include "settings/settings_form.h"
+#include "tests/support/gate.h"
+#include "tests/support/watchdog.h"
 #include "tests/support/window_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
+
+// A cycle file whose read waits until the test releases it: a named pipe
+// at its path, into which a writer thread puts the lines once its gate is
+// opened, leaving the path an ordinary file with those lines. Should the
+// window's own thread read it (the fault the tests are for), the test is
+// stuck and nobody releases it: the gate's watchdog lets the writer through
+// by itself, and the test runs on and fails instead of hanging.
+class HeldFile {
+ public:
+  HeldFile(std::string path, const Lines& lines) : path_(std::move(path)) {
+    EXPECT_EQ(::mkfifo(path_.c_str(), 0600), 0);
+    writer_ = std::thread([this, bytes = platform::LinesToFileBytes(lines)] {
+      gate_.Pass();
+      // The pipe opens for writing once its reader has opened it.
+      int fd = -1;
+      watchdog::Until([&] { return (fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK)) >= 0; },
+                      [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); });
+      if (fd >= 0) {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        for (std::size_t at = 0; at < bytes.size();) {
+          const ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
+          if (n <= 0) break;
+          at += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+      }
+      fs::remove(path_);
+      platform::ReplaceFileWhole(path_, bytes);
+    });
+  }
+  ~HeldFile() {
+    gate_.Open();
+    writer_.join();
+  }
+  void Release() { gate_.Open(); }
+  // The watchdog let the writer through: the read waited for it.
+  bool Overdue() const { return gate_.Overdue() > 0; }
+
+ private:
+  std::string path_;
+  gatetest::Gate gate_{true};
+  std::thread writer_;
+};
+
+// Cycle `cycle` of a run, `count` lines long.
+Lines LongCycle(int cycle, int count) {
+  Lines lines = chart_test::RawMemo(cycle, {});
+  for (int k = 0; k < count; ++k) lines.push_back(chart_test::RawLine(cycle, {0.5 * k, 3.5 + 1e-5 * k, -1, 25}));
+  return lines;
+}
 
 // The files of a recorded run (tests/run/golden, the recorder's own files
 // byte for byte): cycles 0, 1, 3 and the Completion 4 of "Cell 7", cycle 2
@@ -80,6 +140,16 @@ class ViewerFormTest : public windowtest::WindowTest {
       dialog.FileName = QString::fromStdString(*file);
       return true;
     };
+  }
+
+  // The files read: the viewer's operations asked for so far have ended.
+  void WaitForViewer() {
+    EXPECT_TRUE(Until([&] { return !ResultViewerBusy(*MF); })) << "the viewer is still busy";
+  }
+  // The window's events until `done`; false when it never came.
+  template <typename Done>
+  static bool Until(const Done& done) {
+    return watchdog::Until(done, [] { QApplication::processEvents(QEventLoop::AllEvents, 5); });
   }
 
   // The periodic redraw of the Graphs page, once its throttle has run down.
@@ -138,25 +208,32 @@ class ViewerFormTest : public windowtest::WindowTest {
 TEST_F(ViewerFormTest, ARecordedRunOpensAndPagesOverItsUnrecordedCycle) {
   OpenRawResults(*MF, Choose(File(1)));
   EXPECT_TRUE(messages.entries.empty());
-  // Shown by the next periodic redraw, not at once.
+  // Not at once: the files are read first.
   EXPECT_TRUE(MF->ChrtRwSrsL0->points().isEmpty());
+  WaitForViewer();
   PeriodicRedraw();
   ExpectViewed(1, 0);
   EXPECT_TRUE(MF->ChrtRwChart->title().contains("Cell 7"));
 
   // The buttons as the operator clicks them (enabled by the pass), each page
-  // drawn at once.
+  // drawn as soon as it is read.
   MF->ButtonRawViewP1->click();  // over the unrecorded cycle 2
+  WaitForViewer();
   ExpectViewed(3, std::nullopt);
   MF->ButtonRawViewP1000->click();  // nothing further on: back to the Completion
+  WaitForViewer();
   ExpectViewed(4, 3);
   MF->ButtonRawViewM1->click();
+  WaitForViewer();
   ExpectViewed(3, std::nullopt);
   MF->ButtonRawViewM10->click();
+  WaitForViewer();
   ExpectViewed(0, std::nullopt);
   MF->ButtonRawViewM1000->click();  // at cycle 0 the same cycle again
+  WaitForViewer();
   ExpectViewed(0, std::nullopt);
   MF->ButtonRawViewP100->click();
+  WaitForViewer();
   ExpectViewed(4, 3);
   EXPECT_TRUE(messages.entries.empty());
 }
@@ -167,8 +244,9 @@ TEST_F(ViewerFormTest, ALongCycleFillsTheResultsMemoAPartAtATime) {
   for (int k = 0; k < 50000; ++k) lines.push_back(chart_test::RawLine(5, {0.5 * k, 3.5 + 1e-5 * k, -1, 25}));
   ASSERT_TRUE(platform::ReplaceFileWhole(File(5), platform::LinesToFileBytes(lines)));
   OpenRawResults(*MF, Choose(File(5)));
-  // The memo shows the first lines at once and the rest a part at a time;
-  // the chart, drawn by the next pass, does not wait for it.
+  WaitForViewer();
+  // The memo shows the first lines once read and the rest a part at a
+  // time; the chart does not wait for it.
   EXPECT_TRUE(ResultMemosPending(*MF));
   const int shownFirst = MF->MemoRwRz0->document()->blockCount();
   EXPECT_GE(shownFirst, 500);
@@ -183,34 +261,125 @@ TEST_F(ViewerFormTest, ALongCycleFillsTheResultsMemoAPartAtATime) {
   // A page while a long memo is being filled starts it again with the new
   // cycle's lines.
   OpenRawResults(*MF, Choose(File(5)));
+  WaitForViewer();
   ASSERT_TRUE(ResultMemosPending(*MF));
   MF->ButtonRawViewM1->click();
+  WaitForViewer();
   EXPECT_FALSE(ResultMemosPending(*MF));
   ExpectViewed(4, 3);
 }
 
+TEST_F(ViewerFormTest, WhatIsAskedForWhileAFileIsReadRunsAfterIt) {
+  // Cycle 5 is read until released; meanwhile the operator asks for more.
+  struct Case {
+    const char* what;
+    std::function<void()> ask;
+    std::optional<int> viewed, previous;  // afterwards
+  };
+  const std::vector<Case> cases = {
+      {"another file opened: it is shown, with its own previous cycle", [&] { OpenRawResults(*MF, Choose(File(1))); },
+       1, 0},
+      {"a page: from the cycle opened", [&] { MF->ButtonRawViewM1->click(); }, 4, 3},
+      {"two pages, one after the other", [&] { ButtonRawViewM1Click(*MF); ButtonRawViewM1Click(*MF); }, 3,
+       std::nullopt},
+      {"Cancel: nothing viewed", [&] { OpenRawResults(*MF, Choose(std::nullopt)); }, std::nullopt, std::nullopt},
+      {"Clear: nothing viewed", [&] { MF->Button_ChrtClr->click(); }, std::nullopt, std::nullopt},
+  };
+  RefreshMainForm(*MF);  // the buttons enabled
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenRawResults(*MF, Choose(File(3)));
+    WaitForViewer();
+    fs::remove(File(5));
+    HeldFile held(File(5), LongCycle(5, 2000));
+    OpenRawResults(*MF, Choose(File(5)));
+    c.ask();
+    for (int k = 0; k < 10; ++k) QApplication::processEvents();
+    EXPECT_TRUE(ResultViewerBusy(*MF));
+    ExpectViewed(3, std::nullopt);  // until cycle 5 is read
+    held.Release();
+    WaitForViewer();
+    EXPECT_TRUE(Until([&] { return !RawChartRedrawPending(*MF); }));
+    EXPECT_FALSE(held.Overdue());
+    if (c.viewed) {
+      ExpectViewed(*c.viewed, c.previous);
+    } else {
+      ExpectNothingViewed();
+    }
+  }
+  EXPECT_TRUE(messages.entries.empty());
+}
+
+TEST_F(ViewerFormTest, TheWindowGoesOnAndShowsThatAFileIsReadUntilTheChartShowsIt) {
+  HeldFile held(File(5), LongCycle(5, 50000));
+  EXPECT_TRUE(MF->LabelRawViewRd->isHidden());
+  int ticks = 0;
+  QTimer link;
+  link.setInterval(10);
+  QObject::connect(&link, &QTimer::timeout, [&] { ++ticks; });
+  link.start();
+  OpenRawResults(*MF, Choose(File(5)));
+  // A timer of the link cycle's period keeps firing while the file is read,
+  // and after a moment the reading shows.
+  EXPECT_TRUE(Until([&] { return ticks >= 30 && !MF->LabelRawViewRd->isHidden(); }));
+  EXPECT_FALSE(MF->LabelRawViewRd->isHidden());
+  EXPECT_TRUE(ResultViewerBusy(*MF));
+  EXPECT_FALSE(MF->ProgressBarRawViewRd->isHidden());
+  EXPECT_EQ(MF->LabelRawViewRd->text(), "Reading:");
+  SetItemIndexSilently(MF->ComboBLang, 1);
+  RefreshMainForm(*MF);
+  EXPECT_EQ(MF->LabelRawViewRd->text(), "Чтение:");
+
+  // Read and drawn: it goes.
+  held.Release();
+  EXPECT_TRUE(Until([&] { return !ResultViewerBusy(*MF) && MF->LabelRawViewRd->isHidden(); }));
+  EXPECT_FALSE(held.Overdue());
+  EXPECT_TRUE(MF->ProgressBarRawViewRd->isHidden());
+  EXPECT_FALSE(RawChartRedrawPending(*MF));
+  EXPECT_EQ(MF->Station.Charts.Viewer.ViewedRawCycle, 5);
+  EXPECT_EQ(MF->ChrtRwSrsL0->points().isEmpty(), false);
+  EXPECT_TRUE(messages.entries.empty());
+}
+
+TEST_F(ViewerFormTest, TheWindowClosesWhileALongFileIsRead) {
+  ASSERT_TRUE(platform::ReplaceFileWhole(File(5), platform::LinesToFileBytes(LongCycle(5, 200000))));
+  OpenRawResults(*MF, Choose(File(5)));
+  EXPECT_TRUE(ResultViewerBusy(*MF));
+  MF.reset();
+  QApplication::processEvents();
+  MF = NewWindow();
+  OpenRawResults(*MF, Choose(File(1)));
+  WaitForViewer();
+  EXPECT_EQ(MF->Station.Charts.Viewer.ViewedRawCycle, 1);
+}
+
 TEST_F(ViewerFormTest, ACorruptedPageKeepsTheCycleShown) {
   OpenRawResults(*MF, Choose(File(1)));
+  WaitForViewer();
   PeriodicRedraw();
   // Cycle 3's file holds a line of cycle 4 as well.
   std::ofstream(File(3), std::ios::binary | std::ios::app)
       << "       4 46RLAX     1440.00 3.6200      0  25.0        0       0       0\r\n";
   SetItemIndexSilently(MF->ComboBLang, 1);
   ButtonRawViewP1Click(*MF);
+  WaitForViewer();
   EXPECT_EQ(messages.Texts(), Lines{"  Требуемый файл RAW-результатов поврежден!"});
   ExpectViewed(1, 0);
 }
 
 TEST_F(ViewerFormTest, AFailedOpenOrCancelLeavesNothingViewed) {
   OpenRawResults(*MF, Choose(File(1)));
+  WaitForViewer();
   PeriodicRedraw();
   // A file that cannot be read: nothing of cycle 1 is shown under its name.
   OpenRawResults(*MF, Choose((folder / "gone-00000001.txt").string()));
+  WaitForViewer();
   EXPECT_EQ(messages.Texts(), Lines{"  The selected RAW result file could not be opened!"});
   ExpectNothingViewed();
   EXPECT_TRUE(MF->MemoRwRz0->toPlainText().isEmpty());
 
   OpenRawResults(*MF, Choose(File(3)));
+  WaitForViewer();
   PeriodicRedraw();
   ExpectViewed(3, std::nullopt);
   OpenRawResults(*MF, Choose(std::nullopt));
@@ -222,6 +391,7 @@ TEST_F(ViewerFormTest, AFailedOpenOrCancelLeavesNothingViewed) {
   std::ofstream(notes, std::ios::binary) << "Analyzer\r\nObject: x\r\n";
   messages.entries.clear();
   OpenRawResults(*MF, Choose(notes));
+  WaitForViewer();
   EXPECT_EQ(messages.Texts(), Lines{"  The selected RAW-file is corrupted!"});
   ExpectNothingViewed();
   EXPECT_EQ(MF->MemoRwRz0->toPlainText(), "Analyzer\nObject: x");
@@ -230,6 +400,7 @@ TEST_F(ViewerFormTest, AFailedOpenOrCancelLeavesNothingViewed) {
 
 TEST_F(ViewerFormTest, TheViewerIsRefusedWhileAResultFileIsChosen) {
   OpenRawResults(*MF, Choose(File(1)));
+  WaitForViewer();
   PeriodicRedraw();
   MF->Station.Run.Files.RawFileName = (folder / "next-00000001.txt").string();
   dialogRuns = 0;
@@ -248,6 +419,7 @@ TEST_F(ViewerFormTest, TheViewerIsRefusedWhileAResultFileIsChosen) {
 
 TEST_F(ViewerFormTest, ClearEmptiesTheViewerOnlyWithoutALinkedIdleGroup) {
   OpenRawResults(*MF, Choose(File(1)));
+  WaitForViewer();
   PeriodicRedraw();
   station::LinkState& link = MF->Station.Link;
   link.GroupLinked = 1;
@@ -261,6 +433,7 @@ TEST_F(ViewerFormTest, ClearEmptiesTheViewerOnlyWithoutALinkedIdleGroup) {
   EXPECT_EQ(MF->Station.Charts.Viewer.ViewedRawCycle, 1);
 
   OpenRawResults(*MF, Choose(File(4)));
+  WaitForViewer();
   PeriodicRedraw();
   link.GroupLinked = 0;
   MF->Button_ChrtClr->click();
@@ -273,6 +446,7 @@ TEST_F(ViewerFormTest, AClkFileOpensOnTheAnalysisChart) {
   SetRadioChecked(MF->RadioBAnBN, true);
   SetRadioChecked(MF->RadioBAnLQ, true);
   OpenClkResults(*MF, Choose((folder / "cell-CLK.txt").string()));
+  WaitForViewer();
   EXPECT_TRUE(messages.entries.empty());
   EXPECT_EQ(MF->Memo_Ch1ClkRz->toPlainText().toStdString(), MemoText(FileLines((folder / "cell-CLK.txt").string())));
   EXPECT_EQ(MF->Station.Charts.AnalysisObjectName, "Cell 7");
@@ -281,6 +455,7 @@ TEST_F(ViewerFormTest, AClkFileOpensOnTheAnalysisChart) {
 
   // A file that cannot be read changes nothing.
   OpenClkResults(*MF, Choose((folder / "gone-CLK.txt").string()));
+  WaitForViewer();
   EXPECT_EQ(messages.Texts(), Lines{"  The selected CLK-file could not be opened!"});
   EXPECT_EQ(MF->Station.Charts.AnalysisObjectName, "Cell 7");
   EXPECT_EQ(MF->SrsAnL->points().size(), 4);
@@ -289,6 +464,7 @@ TEST_F(ViewerFormTest, AClkFileOpensOnTheAnalysisChart) {
   // A RAW file is no CLK file: refused, the chart emptied.
   messages.entries.clear();
   OpenClkResults(*MF, Choose(File(1)));
+  WaitForViewer();
   EXPECT_EQ(messages.Texts(), Lines{"  The selected CLK-file is corrupted!"});
   EXPECT_TRUE(MF->Memo_Ch1ClkRz->toPlainText().isEmpty());
   EXPECT_EQ(MF->Station.Charts.AnalysisObjectName, "");
@@ -321,6 +497,7 @@ TEST_F(ViewerFormTest, PicturesOfTheViewedRun) {
   for (const auto& [edit, text] : scales) edit->setText(QString::fromUtf8(text));
   OpenRawResults(*MF, Choose(File(1)));
   OpenClkResults(*MF, Choose((folder / "cell-CLK.txt").string()));
+  WaitForViewer();
   SetRadioChecked(MF->RadioBAnBN, true);
   SetRadioChecked(MF->RadioBAnLQ, true);
   SetRadioChecked(MF->RadioBAnRESRa, true);

@@ -1,6 +1,7 @@
 #include "platform/text_files.h"
 
 #include "platform/files.h"
+#include "platform/text.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,33 @@ TEST_F(TextFiles, LoadDecodesWindows1251AndAnyLineEnd) {
   EXPECT_EQ(list.Line(4), "");  // past the end
   EXPECT_EQ(list.Line(-1), "");
   EXPECT_EQ(list.LastLine(), "last");
+}
+
+TEST_F(TextFiles, LinesSplitTheSameWhereverTheLoadsPartsEnd) {
+  // Line ends and letters beyond ASCII at and around the end of the first
+  // part (a CR there may be the first half of a CR LF), and a line longer
+  // than two parts.
+  const std::size_t part = platform::kLoadPartBytes;
+  const std::string a(part - 1, 'a');
+  const std::vector<std::string> files = {
+      a + "\r\nb\r\n",  // CR LF across the parts
+      a + "\rb\r\n",     // a lone CR closing the part
+      a + "\r",          // ... closing the file
+      a + "\n\r\nb",     // LF closing the part, CR LF opening the next
+      a + "x\r\nb",      // CR LF opening the next part
+      a + "\xC0\xFF\r\n\xB9\r",
+      std::string(2 * part + 5, 'z') + "\r\n" + a + "\r\n",
+      std::string(part, '\n'),
+  };
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    SCOPED_TRACE("file " + std::to_string(k));
+    WriteBytes("parts.txt", files[k]);
+    LineList list;
+    ASSERT_TRUE(list.LoadFile(Path("parts.txt")));
+    Lines expected = SplitLines(files[k]);
+    for (std::string& line : expected) line = platform::Cp1251ToUtf8(line);
+    EXPECT_EQ(list.Lines(), expected);
+  }
 }
 
 TEST_F(TextFiles, EmptyFileHasNoLinesAndMissingFileKeepsTheOldOnes) {
