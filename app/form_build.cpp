@@ -141,7 +141,7 @@ QProgressBar* Progress(QWidget* parent, const QString& name, int x, int y, int w
 }
 
 QPlainTextEdit* Memo(QWidget* parent, const QString& name, int x, int y, int width, int height) {
-  auto* memo = new QPlainTextEdit(parent);
+  auto* memo = new TMemo(parent);
   memo->setObjectName(name);
   memo->setReadOnly(true);
   memo->setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -25,13 +25,27 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // A hollow circle: outlined in the series colour, filled with the field.
 QImage MarkerImage(const QColor& outline, const QColor& fill) {
-  QImage image(kMarkerPixels, kMarkerPixels, QImage::Format_ARGB32);
+  QImage image(kMarkerPixels, kMarkerPixels, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   QPainter painter(&image);
   painter.setPen(outline);
   painter.setBrush(fill);
   painter.drawEllipse(0, 0, kMarkerPixels - 1, kMarkerPixels - 1);
   return image;
+}
+
+// Grid lines and ticks as hairlines: one pixel wide whatever the scale, as
+// a pen of width 1 draws them on the unscaled chart, but the chart
+// component finds each line's extent without outlining it (a chart holds
+// some hundreds of them, laid out anew at every change of the axes).
+template <typename Setter>
+int SetHairline(QPen pen, const QColor& color, Setter set) {
+  if (pen.color() == color && pen.widthF() == 0 && pen.isCosmetic()) return 0;
+  pen.setColor(color);
+  pen.setWidthF(0);
+  pen.setCosmetic(true);
+  set(pen);
+  return 1;
 }
 
 bool Usable(const station::ChartAxis& model) {
@@ -137,26 +151,17 @@ int ApplyFieldAndGrid(QChart* chart, std::span<QValueAxis* const> axes, platform
       axis->setMinorGridLineVisible(true);
       ++changes;
     }
-    if (axis->minorGridLineColor() != gridColor) {
-      axis->setMinorGridLineColor(gridColor);
-      ++changes;
-    }
-    if (axis->gridLineColor() != gridColor) {
-      axis->setGridLineColor(gridColor);
-      ++changes;
-    }
+    changes += SetHairline(axis->minorGridLinePen(), gridColor,
+                           [axis](const QPen& pen) { axis->setMinorGridLinePen(pen); });
+    changes += SetHairline(axis->gridLinePen(), gridColor, [axis](const QPen& pen) { axis->setGridLinePen(pen); });
+    // The axis line and its ticks keep their colour.
+    changes += SetHairline(axis->linePen(), axis->linePen().color(), [axis](const QPen& pen) { axis->setLinePen(pen); });
   }
   return changes;
 }
 
 int ApplySeriesColor(QXYSeries* series, platform::Color color) {
-  const QColor c = ToQColor(color);
-  QPen pen = series->pen();
-  if (pen.color() == c && pen.width() == 1) return 0;
-  pen.setColor(c);
-  pen.setWidth(1);
-  series->setPen(pen);
-  return 1;
+  return SetHairline(series->pen(), ToQColor(color), [series](const QPen& pen) { series->setPen(pen); });
 }
 
 int ApplyMarkers(QXYSeries* series, bool visible, platform::Color field) {
@@ -182,19 +187,32 @@ station::PixelGrid PlotGrid(const QChartView* view, const QValueAxis* x, const Q
   return {x->min(), x->max(), cells.columns, y->min(), y->max(), cells.rows};
 }
 
-void ReplacePoints(QXYSeries* series, std::span<const station::ChartPoint> points) {
+namespace {
+
+QList<QPointF> PointList(std::span<const station::ChartPoint> points) {
   QList<QPointF> list;
   list.reserve(static_cast<qsizetype>(points.size()));
   for (const station::ChartPoint& p : points) list.append(QPointF(p.x, p.y));
+  return list;
+}
+
+}  // namespace
+
+bool ShowsPoints(const QXYSeries* series, std::span<const station::ChartPoint> points) {
+  return series->count() == static_cast<qsizetype>(points.size()) && series->points() == PointList(points);
+}
+
+void ReplacePoints(QXYSeries* series, std::span<const station::ChartPoint> points) {
   // The same points again (a previous cycle during a run) cost the chart
   // nothing.
-  if (series->count() == list.size() && series->points() == list) return;
-  series->replace(list);
+  if (ShowsPoints(series, points)) return;
+  series->replace(PointList(points));
 }
 
 void ApplyPoints(QXYSeries* series, std::span<const station::ChartPoint> points, const station::PixelGrid& grid) {
   const bool markers = !series->lightMarker().isNull() || series->pointsVisible();
-  ReplacePoints(series, station::ReduceToPixels(points, grid, markers));
+  // The analysis chart's two series share its points.
+  ReplacePoints(series, station::ReduceToAtMost(points, grid, markers, station::MostPointsPerSeries(2, markers)));
 }
 
 }  // namespace chartform

@@ -40,7 +40,8 @@ int ApplyAxisTitle(QValueAxis* axis, const std::optional<std::string>& title);
 int ApplyTitle(QChart* chart, const std::optional<std::string>& title);
 
 // The plot's background (the field, under the grid and the series) and the
-// grid and minor-grid lines of the given axes.
+// grid and minor-grid lines of the given axes, all of them, with the axes'
+// own lines and ticks, one pixel wide.
 int ApplyFieldAndGrid(QChart* chart, std::span<QValueAxis* const> axes, platform::Color field, platform::Color grid);
 
 // The colour of a series' line (one pixel wide).
@@ -58,6 +59,8 @@ station::PlotResolution PlotResolutionOf(const QChartView* view);
 // Those cells over the ranges of a series' axes.
 station::PixelGrid PlotGrid(const QChartView* view, const QValueAxis* x, const QValueAxis* y);
 
+// The series holds exactly these points.
+bool ShowsPoints(const QXYSeries* series, std::span<const station::ChartPoint> points);
 // Replaces the series' points with the given ones in one call (none when
 // it holds them already).
 void ReplacePoints(QXYSeries* series, std::span<const station::ChartPoint> points);

@@ -45,6 +45,8 @@ using station::AnalysisParam;
 // this many lines at most, so that the link cycle waits no longer.
 constexpr qint64 kReadSliceMs = 4;
 constexpr std::size_t kReadPartLines = 4096;
+// A redraw with more points than this is put on the chart in parts.
+constexpr std::size_t kPointsAppliedAtOnce = station::kMostPlotPoints / 2;
 
 // The timer that goes on reading a long cycle once the event loop has run.
 QTimer& RawRedrawTimer(TMF& MF) { return FollowUpTimer(MF, "RawRedrawTimer", [&MF] { RedrawRawChart(MF); }); }
@@ -67,11 +69,16 @@ station::RawChartInputs RawChartInputsOf(TMF& MF) {
   return in;
 }
 
-void ApplyRawChart(TMF& MF, const station::RawChartModel& model) {
+// Puts a redraw on the chart. The chart component lays its axes out again
+// at every change of their scale and outlines every series again at every
+// change of the plot, all on the window's thread, so a long cycle's redraw
+// is put on in parts: the axes first (with the series emptied, so that
+// nothing is outlined meanwhile), then one series per call. True when the
+// chart shows the whole redraw; false when series are left for the next
+// call. A redraw with few points is put on whole at once.
+bool ApplyRawChart(TMF& MF, const station::RawChartModel& model) {
   using namespace chartform;
   const std::array<QLineSeries*, 4> series = {MF.ChrtRwSrsL0, MF.ChrtRwSrsR0, MF.ChrtRwSrsL1, MF.ChrtRwSrsR1};
-  // Before axes change, the series are emptied, so that the axes do not map
-  // the old points over again at each change.
   const bool axesChange = (model.left && AxisDiffers(MF.ChrtRwLeftAxis, *model.left)) ||
                           (model.right && AxisDiffers(MF.ChrtRwRightAxis, *model.right)) ||
                           (model.bottom && AxisDiffers(MF.ChrtRwBottomAxis, *model.bottom));
@@ -87,13 +94,21 @@ void ApplyRawChart(TMF& MF, const station::RawChartModel& model) {
   const std::array<QValueAxis*, 3> axes = {MF.ChrtRwLeftAxis, MF.ChrtRwRightAxis, MF.ChrtRwBottomAxis};
   ApplyFieldAndGrid(MF.ChrtRwChart, axes, model.field, model.grid);
 
+  std::size_t points = 0;
+  for (const station::ChartSeries& s : model.series) points += s.points.size();
+  const bool inParts = points > kPointsAppliedAtOnce;
+  bool partDone = inParts && axesChange;
   for (std::size_t k = 0; k < series.size(); ++k) {
     // A series the view gives no point keeps its colour.
     if (model.series[k].color) ApplySeriesColor(series[k], *model.series[k].color);
     ApplyMarkers(series[k], model.markersVisible, model.field);
     // Already reduced to the plot's pixels.
+    if (ShowsPoints(series[k], model.series[k].points)) continue;
+    if (partDone) return false;
     ReplacePoints(series[k], model.series[k].points);
+    partDone = inParts;
   }
+  return true;
 }
 
 // The checked radio button of one side, in the order of the quantities.
@@ -139,14 +154,17 @@ void RedrawRawChart(TMF& MF) {
   const station::RawChartInputs in = RawChartInputsOf(MF);
   QElapsedTimer slice;
   slice.start();
+  bool readNow = false;
   while (!station::AdvanceRawChart(charts, in, kReadPartLines)) {
-    if (slice.elapsed() >= kReadSliceMs) {
-      more.start();
-      return;
-    }
+    readNow = true;
+    if (slice.elapsed() >= kReadSliceMs) break;
   }
-  more.stop();
-  ApplyRawChart(MF, station::BuildRawChart(charts, in));
+  // What was read in parts goes on the chart in a call of its own.
+  if (readNow || !ApplyRawChart(MF, station::BuildRawChart(charts, in))) {
+    more.start();
+  } else {
+    more.stop();
+  }
 }
 
 bool RawChartRedrawPending(TMF& MF) { return RawRedrawTimer(MF).isActive(); }

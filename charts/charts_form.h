@@ -16,9 +16,11 @@ class TMF;
 // Redraws the raw chart from the result memos (charts/raw_chart.h). A cycle
 // too long to read at once (a file opened, a mode changed) is read a part
 // of a few milliseconds at a time, with the link cycle and the window's
-// other work in between; the chart changes once it is read whole.
+// other work in between; the chart changes once it is read whole, its axes
+// first and then, when it has many points, one series at a time.
 void RedrawRawChart(TMF& MF);
-// True while a redraw of the raw chart is reading a long cycle.
+// True while a redraw of the raw chart is reading a long cycle or putting
+// it on the chart.
 bool RawChartRedrawPending(TMF& MF);
 // Redraws the analysis chart: drops a pending deferred redraw, runs a
 // refresh pass (titles, vertical axes, colours), then the points and the

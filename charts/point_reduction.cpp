@@ -45,12 +45,15 @@ void Keep(std::vector<ChartPoint>& kept, const ChartPoint& p, bool markers) {
 
 }  // namespace
 
-PointReducer::PointReducer(const PixelGrid& grid, bool markers)
+PointReducer::PointReducer(const PixelGrid& grid, bool markers, std::size_t most)
     : markers_(markers),
+      most_(most),
       xMin_(grid.xMin),
       xPerUnit_(PerUnit(grid.xMin, grid.xMax, grid.columns)),
       yMin_(grid.yMin),
-      yPerUnit_(PerUnit(grid.yMin, grid.yMax, grid.rows)) {
+      yPerUnit_(PerUnit(grid.yMin, grid.yMax, grid.rows)),
+      xSpan_(grid.xMax - grid.xMin),
+      ySpan_(grid.yMax - grid.yMin) {
   reduce_ = xPerUnit_ > 0 && yPerUnit_ > 0;
 }
 
@@ -70,6 +73,10 @@ void PointReducer::Add(const ChartPoint& p) {
     }
     inRun_ = true;
     column_ = column;
+    if (closed_.size() > most_) {
+      CoarsenWhileOverMost();
+      column_ = Column(p.x);
+    }
     first_ = lowest_ = highest_ = k;
     marked_.clear();
     rows_.clear();
@@ -87,6 +94,35 @@ void PointReducer::Add(const ChartPoint& p) {
   if (at != rows_.end() && *at == row) return;
   rows_.insert(at, row);
   marked_.push_back(k);
+}
+
+bool PointReducer::CanCoarsen() const {
+  return reduce_ && coarsened_ < kMostCoarsenings && (xPerUnit_ * xSpan_ > 1 || yPerUnit_ * ySpan_ > 1);
+}
+
+void PointReducer::Coarsen() {
+  xPerUnit_ /= 2;
+  yPerUnit_ /= 2;
+  ++coarsened_;
+}
+
+std::vector<ChartPoint> PointReducer::ReducedAgain(const std::vector<ChartPoint>& points) const {
+  PointReducer again;
+  again.reduce_ = true;
+  again.markers_ = markers_;
+  again.xMin_ = xMin_;
+  again.xPerUnit_ = xPerUnit_;
+  again.yMin_ = yMin_;
+  again.yPerUnit_ = yPerUnit_;
+  for (const ChartPoint& p : points) again.Add(p);
+  return again.Points();
+}
+
+void PointReducer::CoarsenWhileOverMost() {
+  while (closed_.size() > most_ && CanCoarsen()) {
+    Coarsen();
+    closed_ = ReducedAgain(closed_);
+  }
 }
 
 std::vector<ChartPoint> PointReducer::RunPoints() const {
@@ -109,13 +145,42 @@ std::vector<ChartPoint> PointReducer::Points() const {
   if (inRun_) {
     for (const ChartPoint& kept : RunPoints()) Keep(points, kept, markers_);
   }
-  return points;
+  if (points.size() <= most_) return points;
+  // The run in hand went beyond: the whole again on coarser cells.
+  PointReducer coarser = *this;
+  while (points.size() > most_ && coarser.CanCoarsen()) {
+    coarser.Coarsen();
+    points = coarser.ReducedAgain(points);
+  }
+  return ThinEvenly(std::move(points), most_);
 }
 
 std::vector<ChartPoint> ReduceToPixels(std::span<const ChartPoint> points, const PixelGrid& grid, bool markers) {
   PointReducer reducer(grid, markers);
   for (const ChartPoint& p : points) reducer.Add(p);
   return reducer.Points();
+}
+
+std::size_t MostPointsPerSeries(int series, bool markers) {
+  const std::size_t shares = static_cast<std::size_t>(std::max(series, 1)) * (markers ? 2 : 1);
+  return std::max<std::size_t>(kMostPlotPoints / shares, 2);
+}
+
+std::vector<ChartPoint> ReduceToAtMost(std::span<const ChartPoint> points, const PixelGrid& grid, bool markers,
+                                       std::size_t most) {
+  PointReducer reducer(grid, markers, std::max<std::size_t>(most, 2));
+  for (const ChartPoint& p : points) reducer.Add(p);
+  return reducer.Points();
+}
+
+std::vector<ChartPoint> ThinEvenly(std::vector<ChartPoint> points, std::size_t most) {
+  most = std::max<std::size_t>(most, 2);
+  if (points.size() <= most) return points;
+  std::vector<ChartPoint> thinned;
+  thinned.reserve(most);
+  const std::size_t last = points.size() - 1;
+  for (std::size_t k = 0; k < most; ++k) thinned.push_back(points[k * last / (most - 1)]);
+  return thinned;
 }
 
 }  // namespace station

@@ -208,6 +208,11 @@ RedrawPlan PlanRedraw(ChartState& charts, const RawChartInputs& in) {
   return plan;
 }
 
+// The cells a series (L0, R0, L1, R1) is reduced to; none: every point kept.
+const std::optional<PixelGrid>& GridOf(const RawPlotKey& key, std::size_t series) {
+  return series == SeriesR0 || series == SeriesR1 ? key.rightGrid : key.leftGrid;
+}
+
 // Draws on from where the drawing stands, at most `budget` lines; true when
 // every line is drawn. A drawing of another key starts over.
 bool Draw(ChartState& charts, const RedrawPlan& plan, std::size_t budget) {
@@ -216,10 +221,12 @@ bool Draw(ChartState& charts, const RedrawPlan& plan, std::size_t budget) {
   if (plot.key != plan.key) {
     plot = RawPlotState{};
     plot.key = plan.key;
-    for (int k = 0; k < 4; ++k) {
-      const bool right = k == SeriesR0 || k == SeriesR1;
-      const std::optional<PixelGrid>& grid = right ? plan.key.rightGrid : plan.key.leftGrid;
-      if (grid) plot.series[static_cast<std::size_t>(k)] = PointReducer(*grid, plan.key.markers);
+    // The series drawn share the chart's points.
+    const int sets = plan.mode == RawCycleMode::CurrentOverPrevious ? 2 : 1;
+    const int series = sets * ((plan.view->left ? 1 : 0) + (plan.view->right ? 1 : 0));
+    const std::size_t most = MostPointsPerSeries(series, plan.key.markers);
+    for (std::size_t k = 0; k < plot.series.size(); ++k) {
+      if (const auto& grid = GridOf(plan.key, k)) plot.series[k] = PointReducer(*grid, plan.key.markers, most);
     }
   }
   const bool ownSteps = plan.view->negatedX;  // U(-Q), U(-E): the step's own Q and E

@@ -135,8 +135,9 @@ struct RawChartInputs {
   bool points = false;    // CheckB_ChrtPnts
   platform::UiLanguage language = platform::UiLanguage::English;
   // When given, each series holds only the points that draw its picture at
-  // this resolution over the axes of the redraw (point_reduction.h); else
-  // every point.
+  // this resolution over the axes of the redraw, and the series drawn
+  // together no more than kMostPlotPoints (point_reduction.h); else every
+  // point.
   std::optional<PlotResolution> resolution;
 };
 

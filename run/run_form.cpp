@@ -136,7 +136,7 @@ bool MirrorLines(QPlainTextEdit* memo, const platform::LineList& lines, std::uin
                       (shown != 0 || memo->document()->isEmpty());
   if (!inStep) {
     shown = 0;
-    memo->setPlainText(QString());
+    ClearMemo(memo);
   }
   while (shown < count) {
     const qlonglong part = std::min(count - shown, kMemoPartLines);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -126,6 +127,78 @@ TEST(PointReduction, ALevelStretchKeepsItsEndsUnlessMarkersAreShown) {
   const std::vector<ChartPoint> marked = ReduceToPixels(points, grid, true);
   EXPECT_EQ(PictureOf(marked, grid, true), PictureOf(points, grid, true));
   EXPECT_GE(marked.size(), 100u);  // a marker in each column
+}
+
+TEST(PointReduction, AtMostTheMostPointsThePictureOfCoarserCells) {
+  // A ripple over time with markers: a marker in every cell it touches
+  // leaves more points than the chart is to get.
+  // (Ranges and cells in powers of two: a cell's border is the same number
+  // however its size is worked out.)
+  std::vector<ChartPoint> points;
+  for (int k = 0; k < 200000; ++k) {
+    points.push_back({0.02048 * k, 3.0 + 0.3 * std::sin(k * 1e-4) + 0.01 * ((k * 7919) % 13)});
+  }
+  const PixelGrid grid{0, 4096, 1024, 2, 4, 512};
+  constexpr std::size_t kMost = 2000;
+  ASSERT_GT(ReduceToPixels(points, grid, true).size(), kMost);
+  for (bool markers : {false, true}) {
+    SCOPED_TRACE(markers ? "markers" : "line only");
+    const std::vector<ChartPoint> most = ReduceToAtMost(points, grid, markers, kMost);
+    EXPECT_LE(most.size(), kMost);
+    EXPECT_EQ(most.front(), points.front());
+    EXPECT_EQ(most.back(), points.back());
+    // The picture of cells two, four or eight times as large each way.
+    bool coarserPicture = false;
+    for (int factor : {1, 2, 4, 8}) {
+      const PixelGrid coarser{grid.xMin, grid.xMax, grid.columns / factor, grid.yMin, grid.yMax, grid.rows / factor};
+      coarserPicture = coarserPicture || PictureOf(most, coarser, markers) == PictureOf(points, coarser, markers);
+    }
+    EXPECT_TRUE(coarserPicture);
+  }
+  // Few enough on the pixels: the pixels' reduction.
+  const std::vector<ChartPoint> curve = Curve(3000);
+  const PixelGrid small{0, 300, 100, 2.5, 3.5, 100};
+  ASSERT_LE(ReduceToPixels(curve, small, false).size(), kMost);
+  EXPECT_EQ(ReduceToAtMost(curve, small, false, kMost), ReduceToPixels(curve, small, false));
+}
+
+TEST(PointReduction, TheSeriesOfAChartShareItsPointsAndMarkersCountTwice) {
+  struct Case {
+    int series;
+    bool markers;
+    std::size_t most;
+  };
+  for (const Case& c : {Case{1, false, kMostPlotPoints}, Case{2, false, kMostPlotPoints / 2},
+                        Case{2, true, kMostPlotPoints / 4}, Case{4, true, kMostPlotPoints / 8},
+                        Case{0, false, kMostPlotPoints}}) {
+    EXPECT_EQ(MostPointsPerSeries(c.series, c.markers), c.most) << c.series << " " << c.markers;
+  }
+}
+
+TEST(PointReduction, WhatNoCellCanGatherIsThinnedEvenly) {
+  // A noisy current as X: back and forth across the border of a column at
+  // every size of cell.
+  std::vector<ChartPoint> noisy;
+  for (int k = 0; k < 200000; ++k) {
+    noisy.push_back({-1.5 + 0.1 * std::sin(k * 1e-3) + 0.002 * ((k * 31) % 11), 3.0 + 0.3 * std::sin(k * 1e-4)});
+  }
+  // Far outside the ranges, one apart each; and a grid without a range.
+  std::vector<ChartPoint> spread;
+  for (int k = 0; k < 10000; ++k) spread.push_back({1000.0 * k, static_cast<double>(k % 7)});
+  struct Case {
+    const std::vector<ChartPoint>* points;
+    PixelGrid grid;
+  };
+  for (const Case& c : {Case{&noisy, {-2, -1, 760, 2, 4, 470}}, Case{&spread, {0, 1, 760, 0, 1, 470}},
+                        Case{&spread, {0, 0, 760, 0, 1, 470}}}) {
+    const std::vector<ChartPoint>& points = *c.points;
+    const std::vector<ChartPoint> most = ReduceToAtMost(points, c.grid, false, 100);
+    ASSERT_EQ(most.size(), 100u);
+    EXPECT_EQ(most.front(), points.front());
+    EXPECT_EQ(most.back(), points.back());
+  }
+  EXPECT_EQ(ThinEvenly(spread, 100)[50], spread[50 * 9999 / 99]);
+  EXPECT_EQ(ThinEvenly(spread, 20000), spread);
 }
 
 TEST(PointReduction, AGridWithoutRangeOrCellsLeavesThePoints) {

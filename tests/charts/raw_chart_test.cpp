@@ -425,6 +425,41 @@ TEST(RawChartRedraw, LinesAddedSinceTheLastRedrawAreDrawnOnToWhatAFreshRedrawDra
   }
 }
 
+TEST(RawChartRedraw, DrawnAtAResolutionTheSeriesShareTheMostPlotPoints) {
+  // 60,000 lines with a noisy current (and a previous cycle as long):
+  // over time the pixels keep a few points per column; U over I, the
+  // column changes at almost every line.
+  std::vector<RawValues> values;
+  for (int k = 0; k < 60000; ++k) {
+    values.push_back({0.05 * k, 3.0 + 0.3 * std::sin(k * 1e-4) + 0.01 * ((k * 7919) % 13),
+                      -1.5 + 0.1 * std::sin(k * 1e-3) + 0.002 * ((k * 31) % 11)});
+  }
+  const std::vector<std::string> cycle7 = RawMemo(7, values);
+  const std::vector<std::string> cycle6 = RawMemo(6, values);
+  for (const RawChartPair pair : {RawChartPair::UI, RawChartPair::UOfI, RawChartPair::IOfU}) {
+    for (const RawCycleMode mode : {RawCycleMode::CurrentCycle, RawCycleMode::CurrentOverPrevious}) {
+      for (const bool points : {false, true}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(pair)) + " " + std::to_string(static_cast<int>(mode)) + " " +
+                     std::to_string(points));
+        Redraw r;
+        r.charts.RawChartRanges[0] = {4, 2};
+        r.charts.RawChartRanges[1] = {-1, -2};
+        r.current = cycle7;
+        r.previous = cycle6;
+        r.in.pair = static_cast<int>(pair);
+        r.in.cycleMode = static_cast<int>(mode);
+        r.in.points = points;
+        r.in.resolution = PlotResolution{760, 470};
+        const RawChartModel m = r.Run();
+        EXPECT_GT(m.series[SeriesL0].points.size(), 100u);
+        std::size_t shown = 0;
+        for (const ChartSeries& s : m.series) shown += s.points.size();
+        EXPECT_LE(shown, points ? kMostPlotPoints / 2 : kMostPlotPoints);
+      }
+    }
+  }
+}
+
 TEST(RawChartRedraw, ThinningKeepsOneOfEveryStridePlusOneLines) {
   struct Case {
     int limitIndex;

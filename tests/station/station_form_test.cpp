@@ -5,15 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <string>
 
 #include "app/main_form.h"
 #include "platform/messages.h"
+#include "run/run_form.h"
 #include "tests/support/window_fixture.h"
 
 namespace {
@@ -68,6 +72,25 @@ TEST_F(StationFormTest, TheWindowPostsTheMessagesMirrorsTheMemosAndClearsTheObje
   EXPECT_EQ(messages.entries.size(), 2u);
   EXPECT_EQ(MF->Edit_ObjName->text(), "Cell 8");
   EXPECT_FALSE(MF->ChrtCkTmr->isActive());
+}
+
+// A memo view being filled anew with a long cycle takes the lines the
+// cycle adds with its own next part: the cycle fills nothing itself.
+TEST_F(StationFormTest, ACycleLeavesAMemoViewBeingFilledToItsOwnParts) {
+  auto& run = MF->Station.Run;
+  for (int k = 0; k < 200000; ++k) run.MemoRwRz0.Append("       1      1        " + std::to_string(k));
+  ++run.MemoRwRz0Generation;
+  SyncResultMemos(*MF);
+  ASSERT_TRUE(ResultMemosPending(*MF));
+  const int shown = MF->MemoRwRz0->document()->blockCount();
+  run.MemoRwRz0.Append("       1      1   added");
+  station::CycleOutputs out;
+  out.ResultMemosChanged = true;
+  ApplyCycleOutputs(*MF, out);
+  EXPECT_EQ(MF->MemoRwRz0->document()->blockCount(), shown);
+  while (ResultMemosPending(*MF)) QApplication::processEvents();
+  EXPECT_EQ(MF->MemoRwRz0->document()->blockCount(), 200001);
+  EXPECT_EQ(MF->MemoRwRz0->document()->lastBlock().text(), "       1      1   added");
 }
 
 }  // namespace
