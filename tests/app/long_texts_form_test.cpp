@@ -29,11 +29,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
-#include <QTextBlock>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -44,6 +42,7 @@
 
 #include "app/form_widgets.h"
 #include "app/main_form.h"
+#include "app/memo_view.h"
 #include "charts/charts_form.h"
 #include "platform/files.h"
 #include "platform/messages.h"
