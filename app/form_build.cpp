@@ -24,17 +24,29 @@ QStringList Items(std::initializer_list<const char*> utf8Items) {
   return items;
 }
 
-QLabel* Label(QWidget* parent, const QString& name, const QString& text, int x, int y) {
-  auto* label = new QLabel(text, parent);
+namespace {
+
+// A label of the form: its text is always shown as written, never read as
+// markup (a file name or an object name may hold "<" or "&").
+QLabel* NewLabel(QWidget* parent, const QString& name, const QString& text) {
+  auto* label = new QLabel(parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setText(text);
   label->setObjectName(name);
+  return label;
+}
+
+}  // namespace
+
+QLabel* Label(QWidget* parent, const QString& name, const QString& text, int x, int y) {
+  auto* label = NewLabel(parent, name, text);
   label->move(x, y);
   label->adjustSize();
   return label;
 }
 
 QLabel* RightLabel(QWidget* parent, const QString& name, const QString& text, int right, int y) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(name);
+  auto* label = NewLabel(parent, name, text);
   label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   label->adjustSize();
   label->move(right - label->width(), y);
@@ -42,8 +54,7 @@ QLabel* RightLabel(QWidget* parent, const QString& name, const QString& text, in
 }
 
 QLabel* BoldLabel(QWidget* parent, const QString& name, int x, int y, const QString& text) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(name);
+  auto* label = NewLabel(parent, name, text);
   QFont font = label->font();
   font.setBold(true);
   label->setFont(font);
@@ -54,8 +65,7 @@ QLabel* BoldLabel(QWidget* parent, const QString& name, int x, int y, const QStr
 
 QLabel* WrapLabel(QWidget* parent, const QString& name, const QString& text, int x, int y, int width,
                   int height) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(name);
+  auto* label = NewLabel(parent, name, text);
   label->setWordWrap(true);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label->setGeometry(x, y, width, height);

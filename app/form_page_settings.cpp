@@ -102,6 +102,7 @@ void TMF::BuildCalibrationGroup() {
     const auto k = static_cast<std::size_t>(i);
     const station::CalibLabelInfo& info = station::CalibLabel(i);
     QLabel* label = clickable[k] ? new TClickLabel(g) : new QLabel(g);
+    label->setTextFormat(Qt::PlainText);
     label->setObjectName(QString::fromUtf8(info.objectName.data(), static_cast<qsizetype>(info.objectName.size())));
     label->setText(QString::fromUtf8(station::kMarkAhead.data(), static_cast<qsizetype>(station::kMarkAhead.size())) +
                    QString::fromUtf8(info.name.data(), static_cast<qsizetype>(info.name.size())));
@@ -142,6 +143,7 @@ void TMF::BuildCalibrationGroup() {
   };
   for (int p = 0; p < station::kCalibPictureCount; ++p) {
     QLabel* picture = new QLabel(g);
+    picture->setTextFormat(Qt::PlainText);
     picture->setObjectName(QString::fromLatin1(pictures[p].first));
     picture->setGeometry(QRect(QPoint(kX, 158), pictureSize));
     picture->setPixmap(CalibrationWiringPicture(static_cast<station::CalibPicture>(p), pictureSize));

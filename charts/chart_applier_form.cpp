@@ -129,8 +129,12 @@ int ApplyAxisTitle(QValueAxis* axis, const std::optional<std::string>& title) {
 }
 
 int ApplyTitle(QChart* chart, const std::optional<std::string>& title) {
-  if (!title || chart->title() == Q(*title)) return 0;
-  chart->setTitle(Q(*title));
+  if (!title) return 0;
+  // The chart component reads its title as markup; the object name in it
+  // is shown as the operator wrote it, "<" and "&" included.
+  const QString text = Q(*title).toHtmlEscaped();
+  if (chart->title() == text) return 0;
+  chart->setTitle(text);
   return 1;
 }
 

@@ -25,6 +25,7 @@
 #include <QLineSeries>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTimer>
 #include <QValueAxis>
 #include <cmath>
@@ -161,6 +162,28 @@ TEST_F(ChartsFormTest, RawChartDrawsTheCycleWithItsAxesAndTitlesInBothLanguages)
   EXPECT_LT(left->min(), 0);
   EXPECT_GT(left->max(), 0);
   EXPECT_GT(left->tickInterval(), 0);
+}
+
+// The chart component reads a title as markup, the labels would too: an
+// object or file name holding "<" or "&" is shown as written.
+TEST_F(ChartsFormTest, NamesWithMarkupCharactersAreShownAsWritten) {
+  const std::string name = "<b>A&B</b> <br>";
+  CurrentCycle(5, Discharge(11));
+  ClkLines({});
+  MF->Station.Charts.RawChartObjectName = MF->Station.Charts.AnalysisObjectName = name;
+  RefreshMainForm(*MF);
+  RedrawRawChart(*MF);
+  RedrawAnalysisChart(*MF);
+  const auto shown = [](const QString& markup) {
+    QTextDocument document;
+    document.setHtml(markup);
+    return document.toPlainText().toStdString();
+  };
+  EXPECT_EQ(shown(MF->ChrtRwChart->title()), "Object: " + name + ". Graphs U(t), I(t).");
+  EXPECT_EQ(shown(MF->ChrtCkChart->title()).rfind("Object: " + name + ". ", 0), 0u) << shown(MF->ChrtCkChart->title());
+  for (const QLabel* label : MF->findChildren<QLabel*>()) {
+    EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+  }
 }
 
 TEST_F(ChartsFormTest, RawChartColoursFieldGridAndHollowMarkers) {

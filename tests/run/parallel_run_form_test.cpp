@@ -310,8 +310,10 @@ TEST_F(ParallelRunTest, TheGroupRunsTheProgramAsCommandedAndItsRecordsFillTheFil
       }
       // The periodic records a second of step time apart, or the few link
       // cycles (0.4 s of step time each) more it takes to the next tick.
+      // (The times are read from their texts, so their difference may fall
+      // short of a whole second in the last bit.)
       const double interval = Column(stage[1], 16, 27) - Column(stage[0], 16, 27);
-      EXPECT_GE(interval, 1.0) << stage[1];
+      EXPECT_GE(interval, 1.0 - 1e-9) << stage[1];
       EXPECT_LE(interval, 2.5) << stage[1];
       wantClk.push_back(station::LineColumns(end, 1, 41));
     }
