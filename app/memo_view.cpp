@@ -87,7 +87,8 @@ void TMemo::Clear() {
 }
 
 QString TMemo::LineText(std::int64_t i) const {
-  if (list_ == nullptr || i < 0 || i >= count_) return {};
+  // The list may have lost lines that the view has not been told of yet.
+  if (list_ == nullptr || i < 0 || i >= count_ || i >= list_->Count()) return {};
   return ShownLine(list_->Line(i));
 }
 

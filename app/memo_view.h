@@ -47,6 +47,9 @@ class TMemo : public QAbstractScrollArea {
   // Shows nothing.
   void Clear();
 
+  // The operator reads and copies the lines, never edits them.
+  bool isReadOnly() const { return true; }
+
   // The list shown; none after Clear.
   const platform::LineList* ShownList() const { return list_; }
   std::int64_t LineCount() const { return count_; }

@@ -96,8 +96,8 @@ ShownTexts LongestShownTexts(const TMF& MF) {
     if (const auto* tabs = qobject_cast<const QTabWidget*>(w)) {
       for (int i = 0; i < tabs->count(); ++i) take(tabs->tabText(i));
     }
-    if (const auto* memo = qobject_cast<const QPlainTextEdit*>(w)) {
-      for (QTextBlock b = memo->document()->firstBlock(); b.isValid(); b = b.next()) take(b.text());
+    if (const auto* memo = qobject_cast<const TMemo*>(w)) {
+      for (std::int64_t i = 0; i < memo->LineCount(); ++i) take(memo->LineText(i));
     }
     if (const auto* view = qobject_cast<const QChartView*>(w)) {
       take(view->chart()->title());

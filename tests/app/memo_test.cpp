@@ -91,7 +91,9 @@ TEST(Memo, ShowsAddsAndEmptiesLayingOutOnlyTheLinesInSight) {
     QApplication::processEvents();
     EXPECT_EQ(m.memo->LineCount(), count + 1000);
     EXPECT_EQ(m.memo->LineText(count + 999), "added 999");
-    if (count > m.LinesInView()) EXPECT_EQ(m.memo->LinesLaidOut(), shown);
+    if (count > m.LinesInView()) {
+      EXPECT_EQ(m.memo->LinesLaidOut(), shown);
+    }
 
     const std::int64_t full = m.memo->LinesLaidOut();
     m.memo->Clear();

@@ -15,8 +15,8 @@
 //
 // The window shows a cycle when the chart has drawn it whole (no part of a
 // redraw pending, its series holding points and its title naming the
-// cycle's object, "cell 5" for cycle 5) and the Results memo view shows its
-// lines.
+// cycle's object, "cell 5" for cycle 5), the Results memo view shows its
+// lines and the viewer has no read left to do.
 //
 // Counters, over the iterations (median, min, max; first_: the first
 // iteration, the first open or page of the process):
@@ -116,10 +116,12 @@ FileDialogRunner Choose(std::optional<int> cycle) {
 }
 
 // The chart shows the cycle (drawn whole), and so does the Results memo
-// view; the memos hold it with the cycle before it.
+// view; the memos hold it with the cycle before it. The viewer has nothing
+// left to do: a window still showing the cycle of the last choice while
+// the next one is read does not count.
 bool WindowShows(TMF& MF, int cycle) {
   const station::RunState& run = MF.Station.Run;
-  return !RawChartRedrawPending(MF) && MF.ChrtRwSrsL0->count() > 0 &&
+  return !ResultViewerBusy(MF) && !RawChartRedrawPending(MF) && MF.ChrtRwSrsL0->count() > 0 &&
          MF.ChrtRwChart->title().contains(QStringLiteral("cell %1").arg(cycle)) &&
          MF.MemoRwRz0->ShownList() == &run.MemoRwRz0 && MF.MemoRwRz0->LineCount() == run.MemoRwRz0.Count();
 }
