@@ -8,13 +8,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QValueAxis>
 
 #include "app/form_widgets.h"
+#include "app/memo_view.h"
 
 namespace formbuild {
 
@@ -150,11 +150,9 @@ QProgressBar* Progress(QWidget* parent, const QString& name, int x, int y, int w
   return bar;
 }
 
-QPlainTextEdit* Memo(QWidget* parent, const QString& name, int x, int y, int width, int height) {
+TMemo* Memo(QWidget* parent, const QString& name, int x, int y, int width, int height) {
   auto* memo = new TMemo(parent);
   memo->setObjectName(name);
-  memo->setReadOnly(true);
-  memo->setLineWrapMode(QPlainTextEdit::NoWrap);
   memo->setFont(FixedPitchFont());
   memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   memo->setGeometry(x, y, width, height);

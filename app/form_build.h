@@ -17,12 +17,12 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QLineSeries;
-class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QValueAxis;
 class QWidget;
+class TMemo;
 class TPanel;
 
 namespace formbuild {
@@ -57,8 +57,8 @@ QGroupBox* Group(QWidget* parent, const QString& name, const QString& title, int
                  int height);
 TPanel* Panel(QWidget* parent, const QString& name, int x, int y, int width, int height);
 QProgressBar* Progress(QWidget* parent, const QString& name, int x, int y, int width, int height, int maximum);
-// A read-only memo in the fixed-pitch font, no word wrap.
-QPlainTextEdit* Memo(QWidget* parent, const QString& name, int x, int y, int width, int height);
+// A memo view (TMemo) in the fixed-pitch font, its vertical scroll bar always shown.
+TMemo* Memo(QWidget* parent, const QString& name, int x, int y, int width, int height);
 
 // A chart view with left, right and bottom value axes whose ranges stay where
 // the code puts them (no automatic scaling), no legend. The chart is named

@@ -7,7 +7,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,6 +14,7 @@
 #include <QTabWidget>
 
 #include "app/main_form.h"
+#include "app/memo_view.h"
 #include "app/window_layout.h"
 
 namespace {

@@ -2,7 +2,6 @@
 // and the choice of the memo shown wide on a narrow window.
 
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QRadioButton>
 
 #include "app/form_build.h"

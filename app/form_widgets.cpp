@@ -9,12 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPlainTextDocumentLayout>
-#include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QResizeEvent>
-#include <QTextDocument>
-#include <QThreadPool>
 #include <QSignalBlocker>
 #include <QStringList>
 #include <QStyle>
@@ -51,45 +46,6 @@ TClickLabel::TClickLabel(QWidget* parent) : QLabel(parent) { setCursor(Qt::Point
 void TClickLabel::mouseReleaseEvent(QMouseEvent* event) {
   QLabel::mouseReleaseEvent(event);
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
-}
-
-TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) { document()->setUndoRedoEnabled(false); }
-
-void TMemo::Clear() {
-  QTextDocument* old = document();
-  if (old->blockCount() <= kLongText) {
-    setPlainText(QString());
-    return;
-  }
-  auto* fresh = new QTextDocument(this);
-  fresh->setUndoRedoEnabled(false);
-  fresh->setDefaultFont(old->defaultFont());
-  fresh->setDocumentLayout(new QPlainTextDocumentLayout(fresh));
-  // The memo would delete the document it made at once, on this thread.
-  old->setParent(nullptr);
-  setDocument(fresh);
-  // Nothing here holds it any more; it lives in no thread until a worker
-  // deletes it.
-  old->moveToThread(nullptr);
-  QThreadPool::globalInstance()->start([old] { delete old; });
-}
-
-void TMemo::resizeEvent(QResizeEvent* event) {
-  if (event->oldSize().width() == event->size().width() || document()->blockCount() <= kLongText) {
-    QPlainTextEdit::resizeEvent(event);
-    return;
-  }
-  // The width reported unchanged: the scroll bars follow, the layout stays.
-  QResizeEvent sameWidth(event->size(), QSize(event->size().width(), event->oldSize().height()));
-  QPlainTextEdit::resizeEvent(&sameWidth);
-}
-
-void ClearMemo(QPlainTextEdit* memo) {
-  if (auto* view = qobject_cast<TMemo*>(memo)) {
-    view->Clear();
-  } else {
-    memo->setPlainText(QString());
-  }
 }
 
 TFileDialog::TFileDialog(Kind kind, const char* name, QObject* parent) : QObject(parent), DialogKind(kind) {
@@ -205,15 +161,6 @@ void PlaceEditText(QLineEdit* edit, const QString& text) {
 }
 
 QString ShownLine(const std::string& line) { return FromUtf8(platform::ShownText(line)); }
-
-void ShowLines(QPlainTextEdit* memo, const std::vector<std::string>& lines) {
-  QString text;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) text += QLatin1Char('\n');
-    text += ShownLine(lines[i]);
-  }
-  memo->setPlainText(text);
-}
 
 QTimer& FollowUpTimer(QObject& window, const char* name, const std::function<void()>& work) {
   const QString objectName = QString::fromLatin1(name);

@@ -6,14 +6,13 @@
 // subsystems rely on.
 
 #include <QColor>
+#include <QFont>
 #include <QFrame>
 #include <QLabel>
 #include <QObject>
-#include <QPlainTextEdit>
 #include <QString>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "app/key_filter.h"
 
@@ -54,34 +53,6 @@ class TClickLabel : public QLabel {
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
 };
-
-// A memo: a read-only view of lines that are never wrapped (the result
-// memos, the tables' memos), which stays cheap on the window's thread however
-// many lines it shows (a cycle's RAW lines reach hundreds of thousands).
-// - Its document keeps no undo history.
-// - A resize lays a long text out again only when the memo's width changes:
-//   the toolkit reports the first resize of a memo filled while its page was
-//   hidden as one from no size at all, and laying out a long text costs
-//   about half a second per 200,000 lines. Lines that are never wrapped keep
-//   their layout at any width, so a long text keeps it also then; only the
-//   scroll bars follow the new size.
-// - Clear() empties it at once: a long text's document is taken away whole
-//   and given up off this thread.
-class TMemo : public QPlainTextEdit {
-  Q_OBJECT
- public:
-  explicit TMemo(QWidget* parent = nullptr);
-  void Clear();
-
-  // A text of more lines than this counts as long.
-  static constexpr int kLongText = 2000;
-
- protected:
-  void resizeEvent(QResizeEvent* event) override;
-};
-
-// Empties a memo view (a TMemo's way when it is one).
-void ClearMemo(QPlainTextEdit* memo);
 
 // An open or save file dialog as a component of the form: its title, filter
 // and default extension are set ahead of time (the refresh sets them per
@@ -160,12 +131,8 @@ QString FromUtf8(const std::string& s);
 void PlaceEditText(QLineEdit* edit, const QString& text);
 
 // A line of a file or memo as a memo shows it: cut to
-// platform::kShownTextChars characters (memos lay a line out whole).
+// platform::kShownTextChars characters (a line is laid out whole).
 QString ShownLine(const std::string& line);
-
-// Shows a line list (UTF-8 lines) in a read-only memo, replacing what it
-// showed; the list stays the store.
-void ShowLines(QPlainTextEdit* memo, const std::vector<std::string>& lines);
 
 // The single-shot timer, a child of the window under this name, that runs
 // `work` when it fires: how a long piece of work on the window's thread goes

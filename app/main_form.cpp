@@ -15,7 +15,6 @@
 #include "app/message_service.h"
 #include "settings/settings_form.h"
 #include "app/window_layout.h"
-#include "platform/memory.h"
 #include "charts/charts_form.h"
 #include "run/run_form.h"
 
@@ -60,9 +59,6 @@ void TMF::StartUp() {
   //    locale: the program's own conversions do not look at the locale, and
   //    the C library's are held to the "C" numeric rules here.
   std::setlocale(LC_NUMERIC, "C");
-  //    Large blocks (the texts of long result memos) grow without being
-  //    copied on this thread.
-  platform::GiveLargeBlocksTheirOwnPages();
   // 4. The settings file restores the controls and data; the size and
   //    position it held are then kept to the screen, before anything is laid
   //    out or drawn at them. A run that was under way goes on from its state

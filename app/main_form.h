@@ -44,7 +44,6 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QLineSeries;
-class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -56,6 +55,7 @@ class KeyFilterHost;
 class TClickLabel;
 class TColorDialog;
 class TFileDialog;
+class TMemo;
 class TPanel;
 
 namespace platform {
@@ -94,7 +94,7 @@ struct TableGroupControls {
   QPushButton* ButtonFOpnTbl = nullptr;
   QPushButton* ButtonFClsTbl = nullptr;
   QLabel* LabelFlTbl = nullptr;
-  QPlainTextEdit* MemoTbl = nullptr;
+  TMemo* MemoTbl = nullptr;
   QLabel* LabelAnTbl = nullptr;
   QLabel* LabelAnRsltTbl = nullptr;
   QLabel* LabelMnTblTbl = nullptr;
@@ -361,8 +361,8 @@ class TMF : public QWidget {
   QLabel* Label_RAWNm = nullptr;
   QLabel* Label_CLKNm = nullptr;
   // Read-only views of the result line lists (Station); never the store.
-  QPlainTextEdit* MemoRwRz0 = nullptr;
-  QPlainTextEdit* Memo_Ch1ClkRz = nullptr;
+  TMemo* MemoRwRz0 = nullptr;
+  TMemo* Memo_Ch1ClkRz = nullptr;
 
   // ---- Analysis page -------------------------------------------------------
   QGroupBox* GroupBoxCkRsL = nullptr;

@@ -342,9 +342,10 @@ using ViewerRequest = std::function<ViewerJob(TMF&)>;
 // asked for them, each from the viewer as the one before left it, so that
 // the memos never mix two files. Files are read and split on a thread of
 // their own while the window goes on; what was read is taken into the
-// viewer in steps that cost the same for any length, the lines it replaces
-// are let go of on that thread, and the memo views and the charts follow
-// in parts as they do for any change. A read that lasts shows the reading
+// viewer in steps that cost the same for any length (the memo views too:
+// they read the lists where they are), the lines it replaces are let go of
+// on a thread of their own, and the charts follow in parts as they do for
+// any change. A read that lasts shows the reading
 // indication on the Graphs page until the chart has drawn what it read.
 class ViewerReads final : public QObject {
  public:
@@ -399,16 +400,16 @@ class ViewerReads final : public QObject {
     QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
   }
 
-  // The job's files are read: it is committed, then, each in an event of
-  // its own so that none holds the window long, the charts begin their
-  // redraws and the memo views begin to follow; then the message, and the
-  // next operation.
+  // The job's files are read: it is committed and the memo views show the
+  // lists it put in place; then, each in an event of its own so that none
+  // holds the window long, the charts begin their redraws, and the message
+  // and the next operation follow.
   void ReadDone(std::shared_ptr<ViewerJob> job) {
     const station::ViewerOutcome out = Commit(std::move(job));
+    SyncMemoViews(MF_, out);
     Later([this, out] {
       RedrawCharts(MF_, out);
       Later([this, out] {
-        SyncMemoViews(MF_, out);
         ShowViewerMessage(MF_, out);
         running_ = false;
         RunNext();

@@ -1,6 +1,7 @@
 #include "charts/result_viewer.h"
 
 #include <algorithm>
+#include <future>
 #include <limits>
 #include <utility>
 
@@ -125,6 +126,19 @@ std::optional<std::int32_t> CycleOfDigits(std::string_view digits) {
   return static_cast<std::int32_t>(cycle);
 }
 
+// The file of the cycle before `cycle` read on a thread beside the caller's
+// own reads, where the reader reads two files at once: no wait for the
+// second long file after the first, and the previous cycle's lines are
+// always made on the same other thread, so that the memory of the lines a
+// read replaces serves the next read of their kind. None where it cannot
+// be, or there is no cycle before. Its result, not taken, is waited for
+// when it goes.
+std::future<PreviousCycleRead> ReadPreviousRawCycleBeside(IResultFileReader& files, const std::string& base,
+                                                          std::int32_t cycle) {
+  if (!files.ReadsTwoAtOnce() || cycle <= 0) return {};
+  return std::async(std::launch::async, [&files, base, cycle] { return ReadPreviousRawCycle(files, base, cycle); });
+}
+
 }  // namespace
 
 bool DiskResultFiles::LoadLines(const std::string& path, platform::LineList& lines) { return lines.LoadFile(path); }
@@ -236,12 +250,18 @@ RawOpenRead ReadRawResultFile(IResultFileReader& files, const std::optional<std:
   RawOpenRead read;
   read.chosen = chosen;
   if (!chosen || chosen->empty()) return read;
+  // A cycle file's name tells its cycle, and the file holds it but where it
+  // was renamed: the previous cycle's file is read beside the chosen one.
+  const std::int32_t named =
+      platform::CharLength(*chosen) > kShortestCyclePath
+          ? CycleOfDigits(platform::CharLeft(platform::CharRight(*chosen, kCycleTail), kCycleDigits)).value_or(-1)
+          : -1;
+  std::future<PreviousCycleRead> early = ReadPreviousRawCycleBeside(files, *chosen, named);
   read.loaded = files.LoadLines(*chosen, read.lines);
-  if (!read.loaded) return read;
-  read.cycle = DetectRawMemoCycle(read.lines.Lines());
-  if (read.cycle == -1) return read;
+  if (read.loaded) read.cycle = DetectRawMemoCycle(read.lines.Lines());
+  if (read.cycle == -1) return read;  // an early read is waited for and let go of
   read.objectName = ResultFileObjectName(read.lines.Lines());
-  read.previous = ReadPreviousRawCycle(files, *chosen, read.cycle);
+  read.previous = early.valid() && read.cycle == named ? early.get() : ReadPreviousRawCycle(files, *chosen, read.cycle);
   return read;
 }
 
@@ -304,6 +324,7 @@ RawPageRead ReadRawViewPage(IResultFileReader& files, const RawPageStart& from) 
     platform::LineList lines;
     if (!files.LoadLines(path, lines)) return false;
     const auto cycle = static_cast<std::int32_t>(k);
+    std::future<PreviousCycleRead> previous = ReadPreviousRawCycleBeside(files, path, cycle);
     if (!CheckRawMemoCycle(lines.Lines(), cycle)) {
       read.message = kPagedRawFileCorrupted;
       return true;
@@ -313,7 +334,7 @@ RawPageRead ReadRawViewPage(IResultFileReader& files, const RawPageStart& from) 
     shown.path = path;
     shown.cycle = cycle;
     shown.lines = std::move(lines);
-    shown.previous = ReadPreviousRawCycle(files, path, cycle);
+    shown.previous = previous.valid() ? previous.get() : ReadPreviousRawCycle(files, path, cycle);
     return true;
   };
   if (tryCycle(target)) return read;

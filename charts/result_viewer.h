@@ -44,12 +44,15 @@ class IResultFileReader {
   virtual bool LoadLines(const std::string& path, platform::LineList& lines) = 0;
   // The names of a folder's entries; false when the folder cannot be read.
   virtual bool ListFolder(const std::string& folder, std::vector<std::string>& names) = 0;
+  // Whether two files may be read at once, from two threads.
+  virtual bool ReadsTwoAtOnce() const { return false; }
 };
 
 class DiskResultFiles final : public IResultFileReader {
  public:
   bool LoadLines(const std::string& path, platform::LineList& lines) override;
   bool ListFolder(const std::string& folder, std::vector<std::string>& names) override;
+  bool ReadsTwoAtOnce() const override { return true; }
 };
 
 // ---- Checks of result text ---------------------------------------------------------
@@ -151,7 +154,9 @@ struct RawOpenRead {
   std::optional<std::string> objectName;
   PreviousCycleRead previous;
 };
-// Nothing is read for Cancel or an empty name.
+// Nothing is read for Cancel or an empty name. Where the reader reads two
+// files at once, the file of the cycle before the one the chosen file's
+// name gives is read beside it, and used when the file holds that cycle.
 RawOpenRead ReadRawResultFile(IResultFileReader& files, const std::optional<std::string>& chosen);
 // OpenRawResultFile with the file already read.
 ViewerOutcome CommitRawResultFile(ResultViewer& v, RawOpenRead& read);

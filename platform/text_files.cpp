@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "platform/files.h"
@@ -77,7 +79,17 @@ bool LineList::LoadFile(const std::string& path) {
       if (!AllAscii(lines[k])) lines[k] = Cp1251ToUtf8(lines[k]);
     }
   };
+  // Once the first part is split, the list makes room for as many lines as
+  // the whole file holds at the same length per line: a list that grows
+  // by doubling takes about twice its final size in fresh memory, and on
+  // a long file (a cycle's million lines) touching fresh memory is most of
+  // what reading costs.
+  std::error_code sizeError;
+  const std::uintmax_t fileBytes = std::filesystem::file_size(path, sizeError);
+  std::uintmax_t bytesSeen = 0;
+  bool roomMade = sizeError.value() != 0;
   const bool read = ReadFileInParts(path, kLoadPartBytes, [&](std::string_view part) {
+    bytesSeen += part.size();
     rest.append(part);
     std::size_t cut = rest.rfind('\n');
     cut = cut == std::string::npos ? 0 : cut + 1;
@@ -88,6 +100,11 @@ bool LineList::LoadFile(const std::string& path) {
     if (cut == 0) return;
     split(std::string_view(rest).substr(0, cut));
     rest.erase(0, cut);
+    if (!roomMade && bytesSeen < fileBytes) {
+      roomMade = true;
+      const double perByte = static_cast<double>(lines.size()) / static_cast<double>(bytesSeen - rest.size());
+      lines.reserve(static_cast<std::size_t>(perByte * static_cast<double>(fileBytes) * 1.02) + 16);
+    }
   });
   if (!read) return false;
   split(rest);

@@ -2,16 +2,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QLocale>
-#include <QPlainTextEdit>
-#include <QTextDocument>
-#include <QTimer>
 #include <algorithm>
 
 #include "app/form_widgets.h"
 #include "app/main_form.h"
+#include "app/memo_view.h"
 #include "charts/charts_form.h"
 #include "link/link_form.h"
 #include "platform/messages.h"
@@ -109,57 +106,22 @@ struct FormTestRun {
   station::TestRunContext context;
 };
 
-// The number of lines a memo view shows and the generation of the line list
-// it shows them from, kept on the view itself.
-constexpr const char* kShownLines = "stationShownLines";
+// The generation of the line list a memo view shows, kept on the view.
 constexpr const char* kShownGeneration = "stationShownGeneration";
 
-// A view to be filled with many lines (a long cycle file opened, a memo
-// restored) is filled a part of this many lines at a time, for about this
-// many milliseconds per call, so that the link cycle never waits longer.
-constexpr qlonglong kMemoPartLines = 500;
-constexpr qint64 kMemoSliceMs = 4;
-
 // Brings a memo view up to its line list: the lines added since the last
-// time are appended to what it shows; it is filled anew only when the list
-// was cleared or replaced, or the view was filled by someone else. At least
-// one part is shown per call, then more while the slice lasts; true when
-// the view shows every line.
-bool MirrorLines(QPlainTextEdit* memo, const platform::LineList& lines, std::uint64_t generation,
-                 const QElapsedTimer& slice) {
-  const QVariant shownValue = memo->property(kShownLines);
-  qlonglong shown = shownValue.toLongLong();
-  const qlonglong count = lines.Count();
-  const int blocks = memo->document()->blockCount();
-  const bool inStep = shownValue.isValid() && memo->property(kShownGeneration).toULongLong() == generation &&
-                      shown <= count && blocks == std::max<qlonglong>(shown, 1) &&
-                      (shown != 0 || memo->document()->isEmpty());
-  if (!inStep) {
-    shown = 0;
-    ClearMemo(memo);
+// time are shown besides those shown; the list is shown anew when it was
+// cleared or replaced, or the view shows another.
+void MirrorLines(TMemo* memo, const platform::LineList& lines, std::uint64_t generation) {
+  const QVariant shown = memo->property(kShownGeneration);
+  if (memo->ShownList() == &lines && shown.isValid() && shown.toULongLong() == generation &&
+      memo->LineCount() <= lines.Count()) {
+    memo->ShowAddedLines();
+    return;
   }
-  while (shown < count) {
-    const qlonglong part = std::min(count - shown, kMemoPartLines);
-    QString text;
-    for (qlonglong i = shown; i < shown + part; ++i) {
-      if (i > shown) text += QLatin1Char('\n');
-      text += ShownLine(lines.Line(i));
-    }
-    if (shown == 0) {
-      memo->setPlainText(text);
-    } else {
-      memo->appendPlainText(text);
-    }
-    shown += part;
-    if (slice.elapsed() >= kMemoSliceMs) break;
-  }
-  memo->setProperty(kShownLines, shown);
+  memo->ShowLines(lines);
   memo->setProperty(kShownGeneration, QVariant::fromValue<qulonglong>(generation));
-  return shown == count;
 }
-
-// The timer that goes on filling a view once the event loop has run.
-QTimer& ResultMemoTimer(TMF& MF) { return FollowUpTimer(MF, "ResultMemoTimer", [&MF] { SyncResultMemos(MF); }); }
 
 }  // namespace
 
@@ -205,21 +167,9 @@ std::string ResultDateTimeTextNow(TMF& MF) {
 
 void SyncResultMemos(TMF& MF) {
   const auto& run = MF.Station.Run;
-  QElapsedTimer slice;
-  slice.start();
-  const bool raw = MirrorLines(MF.MemoRwRz0, run.MemoRwRz0, run.MemoRwRz0Generation, slice);
-  const bool clk = MirrorLines(MF.Memo_Ch1ClkRz, run.Memo_Ch1ClkRz, run.ClkMemoGeneration, slice);
-  QTimer& more = ResultMemoTimer(MF);
-  if (raw && clk) {
-    more.stop();
-    return;
-  }
-  // While the raw chart reads a long cycle, the views take a part now and
-  // then, so that the chart shows first.
-  more.start(RawChartRedrawPending(MF) ? 50 : 0);
+  MirrorLines(MF.MemoRwRz0, run.MemoRwRz0, run.MemoRwRz0Generation);
+  MirrorLines(MF.Memo_Ch1ClkRz, run.Memo_Ch1ClkRz, run.ClkMemoGeneration);
 }
-
-bool ResultMemosPending(TMF& MF) { return ResultMemoTimer(MF).isActive(); }
 
 void BStartClick(TMF& MF) {
   FormTestRun r(MF);

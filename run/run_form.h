@@ -38,11 +38,7 @@ station::ResultHeaderInputs ResultHeaderInputsOf(TMF& MF);
 // the run's clock: the CLK start line and the end-of-test note use it.
 std::string ResultDateTimeTextNow(TMF& MF);
 // Brings the result memo views (MemoRwRz0, Memo_Ch1ClkRz) up to their line
-// lists, appending only what was added since they were last brought up. A
-// view filled anew with many lines is filled a part of a few milliseconds
-// at a time, with the link cycle and the window's other work in between
-// (and the raw chart reading a long cycle first); it shows every line once
-// the parts are done.
+// lists: a view shows the lines added since it was last brought up, or its
+// list anew once the list was cleared or replaced. Costs the same for any
+// number of lines (the views read the lists where they are).
 void SyncResultMemos(TMF& MF);
-// True while a memo view is still being filled.
-bool ResultMemosPending(TMF& MF);

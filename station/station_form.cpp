@@ -30,9 +30,7 @@ void ApplyCycleOutputs(TMF& MF, const station::CycleOutputs& out) {
   }
   for (const std::string& text : out.Messages) MF.Messages().Post(text);
   if (out.ClearObjectName) MF.Edit_ObjName->clear();
-  // A view being filled anew takes the new lines with its next part, not
-  // inside the cycle.
-  if (out.ResultMemosChanged && !ResultMemosPending(MF)) SyncResultMemos(MF);
+  if (out.ResultMemosChanged) SyncResultMemos(MF);
   if (out.AnalysisRedrawMs) ArmAnalysisRedrawTimer(MF, *out.AnalysisRedrawMs);
   ApplyCalibrationScreen(MF);
 }

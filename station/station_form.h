@@ -11,8 +11,7 @@ class TMF;
 station::CycleInputs CycleInputsOf(TMF& MF);
 // What the window does after a cycle: brings the tables' result labels up
 // after a table's failure, posts its messages, clears the
-// Object's name when asked, brings the result memo views up (a view still
-// being filled anew goes on with its own parts), arms the
+// Object's name when asked, brings the result memo views up, arms the
 // analysis chart's redraw, paints the calibration screen.
 void ApplyCycleOutputs(TMF& MF, const station::CycleOutputs& out);
 

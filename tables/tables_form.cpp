@@ -1,10 +1,10 @@
 #include "tables/tables_form.h"
 
 #include <QLabel>
-#include <QPlainTextEdit>
 
 #include "app/form_widgets.h"
 #include "app/main_form.h"
+#include "app/memo_view.h"
 #include "app/palette.h"
 #include "platform/language.h"
 #include "tables/table_files.h"
@@ -29,7 +29,7 @@ void SetResultLabel(TMF& MF, TableKind kind, const std::string& text, platform::
 // consistent (closed, not loaded) before the message box opens: the link
 // cycle keeps running while it is shown.
 void ReportLoad(TMF& MF, TableKind kind, const std::optional<station::TableLoadFailure>& failure) {
-  ShowLines(ControlsOf(MF, kind).MemoTbl, TableOf(MF, kind).Lines.Lines());
+  ControlsOf(MF, kind).MemoTbl->ShowLines(TableOf(MF, kind).Lines);
   if (failure) {
     if (!failure->ErrorLabelText.empty()) SetResultLabel(MF, kind, failure->ErrorLabelText, platform::clRed);
     platform::ShowInLanguage(MF.Messages(), MF.UiLanguage(), failure->Message.English, failure->Message.Russian);

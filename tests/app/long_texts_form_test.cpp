@@ -29,11 +29,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
-#include <QTextBlock>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -44,6 +42,7 @@
 
 #include "app/form_widgets.h"
 #include "app/main_form.h"
+#include "app/memo_view.h"
 #include "charts/charts_form.h"
 #include "platform/files.h"
 #include "platform/messages.h"
@@ -97,8 +96,8 @@ ShownTexts LongestShownTexts(const TMF& MF) {
     if (const auto* tabs = qobject_cast<const QTabWidget*>(w)) {
       for (int i = 0; i < tabs->count(); ++i) take(tabs->tabText(i));
     }
-    if (const auto* memo = qobject_cast<const QPlainTextEdit*>(w)) {
-      for (QTextBlock b = memo->document()->firstBlock(); b.isValid(); b = b.next()) take(b.text());
+    if (const auto* memo = qobject_cast<const TMemo*>(w)) {
+      for (std::int64_t i = 0; i < memo->LineCount(); ++i) take(memo->LineText(i));
     }
     if (const auto* view = qobject_cast<const QChartView*>(w)) {
       take(view->chart()->title());

@@ -11,7 +11,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -30,6 +29,7 @@
 
 #include "app/form_widgets.h"
 #include "app/main_form.h"
+#include "app/memo_view.h"
 #include "platform/messages.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -69,6 +70,25 @@ class MemoryFiles final : public IResultFileReader {
   int loads = 0;
   int listings = 0;
   std::vector<std::string> loaded;
+};
+
+// The same files read as the disk's are, two at once from two threads.
+class TwoAtOnceFiles final : public IResultFileReader {
+ public:
+  explicit TwoAtOnceFiles(MemoryFiles& files) : files_(files) {}
+  bool LoadLines(const std::string& path, platform::LineList& lines) override {
+    const std::lock_guard lock(mutex_);
+    return files_.LoadLines(path, lines);
+  }
+  bool ListFolder(const std::string& folder, std::vector<std::string>& names) override {
+    const std::lock_guard lock(mutex_);
+    return files_.ListFolder(folder, names);
+  }
+  bool ReadsTwoAtOnce() const override { return true; }
+
+ private:
+  MemoryFiles& files_;
+  std::mutex mutex_;
 };
 
 // The English text of a message; "" for none.
@@ -250,6 +270,45 @@ TEST_F(ResultViewerTest, OpeningAValidFileShowsItsCycleWithTheOneBeforeAndWaitsF
   EXPECT_EQ(charts.RawChartObjectName, "cell");
   EXPECT_EQ(charts.Viewer.PrevRawFile, Cell(4));
   EXPECT_GT(run.MemoRwRz0Generation, generation);
+}
+
+TEST_F(ResultViewerTest, ThePreviousCycleReadBesideTheChosenFileIsTheOneItsCycleNeeds) {
+  AddCycles({4, 6});
+  TwoAtOnceFiles twoAtOnce(files);
+  struct Case {
+    const char* what;
+    Lines chosen;  // the file named as cycle 5's
+    std::int32_t cycle;
+    std::int32_t previous;
+    std::optional<platform::Bilingual> message;
+  };
+  Lines twoCycles = RawFile(5);
+  twoCycles.push_back(chart_test::RawLine(6, {}));
+  const std::vector<Case> cases = {
+      {"the cycle its name gives", RawFile(5), 5, 4, std::nullopt},
+      {"renamed from cycle 7's", RawFile(7), 7, 6, std::nullopt},
+      {"corrupted", twoCycles, -1, -1, kRawFileCorrupted},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    files.files[Cell(5)] = c.chosen;
+    ResultViewer v{run, charts, twoAtOnce};
+    const ViewerOutcome out = OpenRawResultFile(v, Cell(5));
+    EXPECT_EQ(English(out.message), English(c.message));
+    EXPECT_EQ(run.RawMemoCycle, c.cycle);
+    EXPECT_EQ(run.MemoRwRz0.Lines(), c.chosen);
+    EXPECT_EQ(run.PrevRawMemoCycle, c.previous);
+    if (c.previous != -1) {
+      EXPECT_EQ(run.MemoRwRz1.Lines(), Stored(c.previous));
+      EXPECT_EQ(charts.Viewer.PrevRawFile, Cell(c.previous));
+    }
+  }
+  // A page reads the previous cycle of the cycle it found beside it too.
+  files.files[Cell(5)] = RawFile(5);
+  ResultViewer v{run, charts, twoAtOnce};
+  ASSERT_FALSE(OpenRawResultFile(v, Cell(5)).message);
+  ASSERT_FALSE(StepRawViewCycle(v, 1).message);
+  ExpectShown(6, 5);
 }
 
 TEST_F(ResultViewerTest, OpenOutcomes) {

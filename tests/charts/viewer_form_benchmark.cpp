@@ -13,12 +13,14 @@
 // BM_ViewerPage: viewing cycle 5, "<" to cycle 4 (with cycle 3), and the
 // next time ">" back to cycle 5, until the chart shows the cycle.
 //
-// The chart shows a cycle when it has drawn it whole: no part of a redraw
-// pending, its series holding points and its title naming the cycle's
-// object ("cell 5" for cycle 5).
+// The window shows a cycle when the chart has drawn it whole (no part of a
+// redraw pending, its series holding points and its title naming the
+// cycle's object, "cell 5" for cycle 5), the Results memo view shows its
+// lines and the viewer has no read left to do.
 //
-// Counters, over the iterations (median, min, max):
-//   shown_ms: from the choice (the handler called) until the chart shows it;
+// Counters, over the iterations (median, min, max; first_: the first
+// iteration, the first open or page of the process):
+//   shown_ms: from the choice (the handler called) until the window shows it;
 //   held_ms: the longest the window's thread was held meanwhile, in its own
 //     CPU time: the handler itself or any one event after it (the link
 //     cycle, a timer of the same thread, waits that long at most);
@@ -41,6 +43,7 @@
 
 #include "app/form_widgets.h"
 #include "app/main_form.h"
+#include "app/memo_view.h"
 #include "charts/charts_form.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -112,11 +115,15 @@ FileDialogRunner Choose(std::optional<int> cycle) {
   };
 }
 
-// The chart shows the cycle (drawn whole), and the memos hold it with the
-// cycle before it.
-bool ChartShows(TMF& MF, int cycle) {
-  return !RawChartRedrawPending(MF) && MF.ChrtRwSrsL0->count() > 0 &&
-         MF.ChrtRwChart->title().contains(QStringLiteral("cell %1").arg(cycle));
+// The chart shows the cycle (drawn whole), and so does the Results memo
+// view; the memos hold it with the cycle before it. The viewer has nothing
+// left to do: a window still showing the cycle of the last choice while
+// the next one is read does not count.
+bool WindowShows(TMF& MF, int cycle) {
+  const station::RunState& run = MF.Station.Run;
+  return !ResultViewerBusy(MF) && !RawChartRedrawPending(MF) && MF.ChrtRwSrsL0->count() > 0 &&
+         MF.ChrtRwChart->title().contains(QStringLiteral("cell %1").arg(cycle)) &&
+         MF.MemoRwRz0->ShownList() == &run.MemoRwRz0 && MF.MemoRwRz0->LineCount() == run.MemoRwRz0.Count();
 }
 bool MemosHold(TMF& MF, int cycle) {
   const station::RunState& run = MF.Station.Run;
@@ -132,20 +139,20 @@ void Idle(int ms) {
 }
 
 // One choice and its figures: the handler run as the operator's answer,
-// then the window's event loop until the chart shows the cycle.
+// then the window's event loop until it shows the cycle.
 struct Sample {
   double shownMs = 0;
   double heldMs = 0;
   double lateMs = 0;
 };
-// The window's events until the chart shows the cycle; false when it has
-// not after watchdog::kHang.
+// The window's events until it shows the cycle; false when it has not
+// after watchdog::kHang.
 bool UntilShown(TMF& MF, int cycle) {
-  return watchdog::Until([&] { return ChartShows(MF, cycle); },
+  return watchdog::Until([&] { return WindowShows(MF, cycle); },
                          [] { QApplication::processEvents(QEventLoop::AllEvents, 2); });
 }
 
-// None when the chart never shows the cycle.
+// None when the window never shows the cycle.
 std::optional<Sample> Measure(TMF& MF, LinkCycleWatch& watch, int cycle, const std::function<void()>& handler) {
   watch.TakeLateMs();
   App()->TakeLongestMs();
@@ -181,6 +188,8 @@ void Report(benchmark::State& state, const std::vector<Sample>& samples) {
   state.counters["held_min_ms"] = *std::min_element(held.begin(), held.end());
   state.counters["held_max_ms"] = *std::max_element(held.begin(), held.end());
   state.counters["late_max_ms"] = *std::max_element(late.begin(), late.end());
+  state.counters["first_shown_ms"] = shown.front();
+  state.counters["first_held_ms"] = held.front();
 }
 
 void Prepare(TMF& MF) {
@@ -201,7 +210,7 @@ void BM_ViewerOpen(benchmark::State& state, TMF& MF) {
     state.ResumeTiming();
     const std::optional<Sample> s = Measure(MF, watch, 5, [&] { OpenRawResults(MF, Choose(5)); });
     if (!s) {
-      state.SkipWithError("the chart does not show cycle 5");
+      state.SkipWithError("the window does not show cycle 5");
       break;
     }
     samples.push_back(*s);
@@ -214,7 +223,7 @@ void BM_ViewerPage(benchmark::State& state, TMF& MF) {
   Prepare(MF);
   OpenRawResults(MF, Choose(5));
   if (!UntilShown(MF, 5)) {
-    state.SkipWithError("the chart does not show cycle 5");
+    state.SkipWithError("the window does not show cycle 5");
     return;
   }
   LinkCycleWatch watch;
@@ -229,7 +238,7 @@ void BM_ViewerPage(benchmark::State& state, TMF& MF) {
     const std::optional<Sample> s =
         Measure(MF, watch, cycle, [&] { back ? ButtonRawViewM1Click(MF) : ButtonRawViewP1Click(MF); });
     if (!s) {
-      state.SkipWithError("the chart does not show the cycle paged to");
+      state.SkipWithError("the window does not show the cycle paged to");
       break;
     }
     samples.push_back(*s);

@@ -14,13 +14,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTextBlock>
-#include <QTextDocument>
 #include <QTimer>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -37,6 +34,7 @@
 #include <vector>
 
 #include "app/form_widgets.h"
+#include "app/memo_view.h"
 #include "charts/charts_form.h"
 #include "charts/result_viewer.h"
 #include "platform/files.h"
@@ -238,34 +236,32 @@ TEST_F(ViewerFormTest, ARecordedRunOpensAndPagesOverItsUnrecordedCycle) {
   EXPECT_TRUE(messages.entries.empty());
 }
 
-TEST_F(ViewerFormTest, ALongCycleFillsTheResultsMemoAPartAtATime) {
-  // Cycle 5 of the run, 50,000 lines long.
+TEST_F(ViewerFormTest, ALongCycleShowsInTheResultsMemoAsSoonAsItIsRead) {
+  // Cycle 5 of the run, 50,000 lines long, opened with the Results page
+  // shown.
   Lines lines = chart_test::RawMemo(5, {});
   for (int k = 0; k < 50000; ++k) lines.push_back(chart_test::RawLine(5, {0.5 * k, 3.5 + 1e-5 * k, -1, 25}));
   ASSERT_TRUE(platform::ReplaceFileWhole(File(5), platform::LinesToFileBytes(lines)));
+  SetActivePageSilently(MF->PageControl, MF->PageControl->indexOf(MF->TabSheetResults));
+  QApplication::processEvents();
+  const std::int64_t inSight = MF->MemoRwRz0->viewport()->height() / MF->MemoRwRz0->fontMetrics().lineSpacing() + 1;
+  const std::int64_t before = MF->MemoRwRz0->LinesLaidOut();
   OpenRawResults(*MF, Choose(File(5)));
   WaitForViewer();
-  // The memo shows the first lines once read and the rest a part at a
-  // time; the chart does not wait for it.
-  EXPECT_TRUE(ResultMemosPending(*MF));
-  const int shownFirst = MF->MemoRwRz0->document()->blockCount();
-  EXPECT_GE(shownFirst, 500);
-  EXPECT_LT(shownFirst, 50003);
-  EXPECT_EQ(MF->MemoRwRz0->document()->firstBlock().text().toStdString(), lines[0]);
+  // Every line, once read, with only those in sight laid out.
+  EXPECT_EQ(MF->MemoRwRz0->LineCount(), static_cast<std::int64_t>(lines.size()));
+  EXPECT_EQ(MF->MemoRwRz0->LineText(0).toStdString(), lines[0]);
+  QApplication::processEvents();
+  EXPECT_LE(MF->MemoRwRz0->LinesLaidOut() - before, 2 * inSight);
+  EXPECT_EQ(MF->MemoRwRz0->toPlainText().toStdString(), MemoText(lines));
+  SetActivePageSilently(MF->PageControl, MF->PageControl->indexOf(MF->TabSheetCharts));
   PeriodicRedraw();
   EXPECT_EQ(MF->ChrtRwSrsL0->points().isEmpty(), false);
   EXPECT_EQ(MF->Station.Run.PrevRawMemoCycle, 4);
-  while (ResultMemosPending(*MF)) QApplication::processEvents();
-  EXPECT_EQ(MF->MemoRwRz0->toPlainText().toStdString(), MemoText(lines));
 
-  // A page while a long memo is being filled starts it again with the new
-  // cycle's lines.
-  OpenRawResults(*MF, Choose(File(5)));
-  WaitForViewer();
-  ASSERT_TRUE(ResultMemosPending(*MF));
+  // A page replaces the memo's lines with the new cycle's.
   MF->ButtonRawViewM1->click();
   WaitForViewer();
-  EXPECT_FALSE(ResultMemosPending(*MF));
   ExpectViewed(4, 3);
 }
 

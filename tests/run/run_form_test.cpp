@@ -12,16 +12,15 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBlock>
 #include <QTimer>
 #include <fstream>
 #include <memory>
 #include <string>
 
 #include "app/main_form.h"
+#include "app/memo_view.h"
 #include "charts/charts_form.h"
 #include "platform/messages.h"
 #include "platform/text_files.h"
@@ -96,20 +95,20 @@ TEST_F(RunFormTest, TheMemosGrowByTheNewLinesOnly) {
   run.MemoRwRz0.Append("first");
   SyncResultMemos(*MF);
   EXPECT_EQ(MF->MemoRwRz0->toPlainText(), "\nfirst");
-  // A mark in the view survives while lines are only added...
-  MF->MemoRwRz0->document()->firstBlock().setUserState(7);
+  // A selection in the view survives while lines are only added...
+  MF->MemoRwRz0->SelectAll();
   run.MemoRwRz0.Append("second");
   run.MemoRwRz0.Append("");
   SyncResultMemos(*MF);
   EXPECT_EQ(MF->MemoRwRz0->toPlainText(), "\nfirst\nsecond\n");
-  EXPECT_EQ(MF->MemoRwRz0->document()->firstBlock().userState(), 7);
+  EXPECT_EQ(MF->MemoRwRz0->SelectedText(), "\nfirst");
   // ... and the view starts again when the list was begun anew.
   run.MemoRwRz0.Clear();
   ++run.MemoRwRz0Generation;
   run.MemoRwRz0.Append("header");
   SyncResultMemos(*MF);
   EXPECT_EQ(MF->MemoRwRz0->toPlainText(), "header");
-  EXPECT_NE(MF->MemoRwRz0->document()->firstBlock().userState(), 7);
+  EXPECT_FALSE(MF->MemoRwRz0->HasSelection());
   run.Memo_Ch1ClkRz.Append("clk");
   SyncResultMemos(*MF);
   EXPECT_EQ(MF->Memo_Ch1ClkRz->toPlainText(), "clk");

@@ -8,9 +8,9 @@
 
 #include <QDate>
 #include <QLocale>
-#include <QPlainTextEdit>
 #include <QTime>
 
+#include "app/memo_view.h"
 #include "run/run_form.h"
 #include "tests/run/whole_run_fixture.h"
 

@@ -9,13 +9,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextBlock>
-#include <QTextDocument>
 #include <QTimer>
 #include <string>
 
+#include "app/form_widgets.h"
 #include "app/main_form.h"
+#include "app/memo_view.h"
 #include "platform/messages.h"
 #include "run/run_form.h"
 #include "tests/support/window_fixture.h"
@@ -74,23 +73,27 @@ TEST_F(StationFormTest, TheWindowPostsTheMessagesMirrorsTheMemosAndClearsTheObje
   EXPECT_FALSE(MF->ChrtCkTmr->isActive());
 }
 
-// A memo view being filled anew with a long cycle takes the lines the
-// cycle adds with its own next part: the cycle fills nothing itself.
-TEST_F(StationFormTest, ACycleLeavesAMemoViewBeingFilledToItsOwnParts) {
+// A long cycle's lines replaced and a line logged: the memo view shows
+// them at once, laying out no more than the lines in sight.
+TEST_F(StationFormTest, ACycleShowsALongMemoAtOnceLayingOutOnlyTheLinesInSight) {
   auto& run = MF->Station.Run;
+  SetActivePageSilently(MF->PageControl, MF->PageControl->indexOf(MF->TabSheetResults));
+  QApplication::processEvents();
+  ASSERT_TRUE(MF->MemoRwRz0->isVisible());
+  const std::int64_t inSight = MF->MemoRwRz0->viewport()->height() / MF->MemoRwRz0->fontMetrics().lineSpacing() + 1;
+  const std::int64_t before = MF->MemoRwRz0->LinesLaidOut();
   for (int k = 0; k < 200000; ++k) run.MemoRwRz0.Append("       1      1        " + std::to_string(k));
   ++run.MemoRwRz0Generation;
-  SyncResultMemos(*MF);
-  ASSERT_TRUE(ResultMemosPending(*MF));
-  const int shown = MF->MemoRwRz0->document()->blockCount();
-  run.MemoRwRz0.Append("       1      1   added");
   station::CycleOutputs out;
   out.ResultMemosChanged = true;
   ApplyCycleOutputs(*MF, out);
-  EXPECT_EQ(MF->MemoRwRz0->document()->blockCount(), shown);
-  while (ResultMemosPending(*MF)) QApplication::processEvents();
-  EXPECT_EQ(MF->MemoRwRz0->document()->blockCount(), 200001);
-  EXPECT_EQ(MF->MemoRwRz0->document()->lastBlock().text(), "       1      1   added");
+  EXPECT_EQ(MF->MemoRwRz0->LineCount(), 200000);
+  run.MemoRwRz0.Append("       1      1   added");
+  ApplyCycleOutputs(*MF, out);
+  EXPECT_EQ(MF->MemoRwRz0->LineCount(), 200001);
+  EXPECT_EQ(MF->MemoRwRz0->LineText(200000), "       1      1   added");
+  QApplication::processEvents();
+  EXPECT_LE(MF->MemoRwRz0->LinesLaidOut() - before, 2 * inSight);
 }
 
 }  // namespace

@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -25,6 +24,7 @@
 
 #include "app/form_widgets.h"
 #include "app/main_form.h"
+#include "app/memo_view.h"
 #include "app/palette.h"
 #include "platform/files.h"
 #include "platform/text.h"
