@@ -46,9 +46,11 @@ TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent) {
 
 TMemo::~TMemo() = default;
 
-void TMemo::ShowLines(const platform::LineList& lines) {
-  list_ = &lines;
-  count_ = lines.Count();
+void TMemo::ShowLines(const platform::LineList& lines) { ShowFromStart(&lines); }
+
+void TMemo::ShowFromStart(const platform::LineList* lines) {
+  list_ = lines;
+  count_ = lines == nullptr ? 0 : lines->Count();
   anchor_ = cursor_ = Place{};
   widest_ = 0;
   UpdateScrollBars();
@@ -75,16 +77,7 @@ void TMemo::ShowAddedLines() {
   if (inSight) viewport()->update();
 }
 
-void TMemo::Clear() {
-  list_ = nullptr;
-  count_ = 0;
-  anchor_ = cursor_ = Place{};
-  widest_ = 0;
-  UpdateScrollBars();
-  verticalScrollBar()->setValue(0);
-  horizontalScrollBar()->setValue(0);
-  viewport()->update();
-}
+void TMemo::Clear() { ShowFromStart(nullptr); }
 
 QString TMemo::LineText(std::int64_t i) const {
   // The list may have lost lines that the view has not been told of yet.

@@ -93,6 +93,9 @@ class TMemo : public QAbstractScrollArea {
     friend auto operator<=>(const Place&, const Place&) = default;
   };
 
+  // Shows the list (none: nothing) from its first line and the left edge,
+  // nothing selected.
+  void ShowFromStart(const platform::LineList* lines);
   // Lays out one line as shown, in the view's font; counted.
   void LayOut(QTextLayout& layout, const QString& text) const;
   int LineHeight() const;
