@@ -120,7 +120,7 @@ void SaveChartImage(TMF& MF, QChartView* chart, const FileDialogRunner& runDialo
 // order they were asked for, each from the viewer as the one before left
 // it. The files an operation reads are read and checked on a thread beside
 // the window's, which goes on meanwhile; the operation then takes effect
-// at once, the memo views and the charts following in parts. A read that
+// at once, the memo views with it and the charts in parts. A read that
 // lasts more than a moment shows LabelRawViewRd and ProgressBarRawViewRd
 // on the Graphs page until the raw chart has drawn what was read. A RAW
 // file opened is drawn as soon as it is read while the Graphs page shows.
