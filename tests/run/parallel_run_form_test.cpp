@@ -206,13 +206,17 @@ TEST_F(ParallelRunTest, TheGroupRunsTheProgramAsCommandedAndItsRecordsFillTheFil
   std::vector<std::vector<std::uint8_t>> modes(kMembers);
   std::vector<std::string> shown;
   bool parallelLocked = true;
+  // The end of the run reaches the analyzers with the replies that follow
+  // it: their modes are followed until every one of them is idle.
   ASSERT_TRUE(RunUntil(
       [&] {
+        bool idle = true;
         for (int n = 0; n < kMembers; ++n) {
           const std::uint8_t m = Mode(n);
           if (modes[n].empty() || modes[n].back() != m) modes[n].push_back(m);
+          idle = idle && m == station::ModeIdle;
         }
-        if (Run().ParallelRunActive == 0) return true;
+        if (Run().ParallelRunActive == 0) return idle;
         const std::string cycleAndStep =
             (MF->LabelCh1ClkNm->text() + " " + MF->LabelCh1StpNm->text()).toStdString();
         if (shown.empty() || shown.back() != cycleAndStep) shown.push_back(cycleAndStep);
@@ -220,7 +224,7 @@ TEST_F(ParallelRunTest, TheGroupRunsTheProgramAsCommandedAndItsRecordsFillTheFil
         return false;
       },
       60))
-      << "the run did not end";
+      << "the run did not end with the group idle";
   EXPECT_TRUE(parallelLocked);
   // Before its first step: the idle group's unknown values, or row 1 of
   // cycle 0 while the group waits.
@@ -238,7 +242,7 @@ TEST_F(ParallelRunTest, TheGroupRunsTheProgramAsCommandedAndItsRecordsFillTheFil
     SCOPED_TRACE("analyzer " + std::to_string(n));
     auto run = modes[n];
     run.erase(run.begin(), std::find(run.begin(), run.end(), station::ModePcWaiting));
-    ASSERT_EQ(run.size(), commanded.size() + 1);
+    ASSERT_EQ(run.size(), commanded.size() + 1) << ::testing::PrintToString(modes[n]);
     EXPECT_EQ(std::vector<std::uint8_t>(run.begin(), run.end() - 1), commanded);
     EXPECT_EQ(run.back(), station::ModeIdle);
 
