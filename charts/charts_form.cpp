@@ -345,8 +345,8 @@ using ViewerRequest = std::function<ViewerJob(TMF&)>;
 // viewer in steps that cost the same for any length (the memo views too:
 // they read the lists where they are), the lines it replaces are let go of
 // on a thread of their own, and the charts follow in parts as they do for
-// any change. A read that lasts shows the reading
-// indication on the Graphs page until the chart has drawn what it read.
+// any change. A read that lasts shows the reading indication on the Graphs
+// page until the chart has drawn what it read.
 class ViewerReads final : public QObject {
  public:
   static constexpr const char* kName = "ViewerReads";

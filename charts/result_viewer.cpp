@@ -126,13 +126,13 @@ std::optional<std::int32_t> CycleOfDigits(std::string_view digits) {
   return static_cast<std::int32_t>(cycle);
 }
 
-// The file of the cycle before `cycle` read on a thread beside the caller's
-// own reads, where the reader reads two files at once: no wait for the
-// second long file after the first, and the previous cycle's lines are
-// always made on the same other thread, so that the memory of the lines a
-// read replaces serves the next read of their kind. None where it cannot
-// be, or there is no cycle before. Its result, not taken, is waited for
-// when it goes.
+// The file of the cycle before `cycle` read on a thread of its own beside
+// the caller's reads, where the reader reads two files at once: no wait for
+// the second long file after the first. The previous cycle's lines are
+// always made on such a thread, the shown cycle's on the caller's, so that
+// the memory of the lines a read replaces serves the next read of their
+// kind. None where it cannot be, or there is no cycle before. Its result,
+// not taken, is waited for when it goes.
 std::future<PreviousCycleRead> ReadPreviousRawCycleBeside(IResultFileReader& files, const std::string& base,
                                                           std::int32_t cycle) {
   if (!files.ReadsTwoAtOnce() || cycle <= 0) return {};

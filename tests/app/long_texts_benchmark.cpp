@@ -33,7 +33,6 @@
 // fails (status 1) when Settings.bin saved before the text is entered does
 // not hold the restored text whole.
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -65,6 +64,7 @@
 #include "settings/settings_form.h"
 #include "tests/app/long_texts.h"
 #include "tests/support/benchmark_main.h"
+#include "tests/support/thread_clock.h"
 
 namespace {
 
@@ -72,12 +72,7 @@ using longtexts::Case;
 using longtexts::Kind;
 using longtexts::ResetPeakMemory;
 using longtexts::StatusKb;
-
-double ThreadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
+using threadclock::ThreadCpuMs;
 
 // How long the window's thread is kept from its event loop: the CPU time
 // the thread spends between one wait of the loop and the next (a wait uses

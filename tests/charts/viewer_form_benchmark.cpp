@@ -51,6 +51,7 @@
 #include "result_lines.h"
 #include "run/result_files.h"
 #include "tests/support/bench_folder.h"
+#include "tests/support/thread_clock.h"
 #include "tests/support/watchdog.h"
 #include "tests/support/window_benchmark_main.h"
 #include "tests/support/window_timing.h"
@@ -158,9 +159,9 @@ std::optional<Sample> Measure(TMF& MF, LinkCycleWatch& watch, int cycle, const s
   App()->TakeLongestMs();
   QElapsedTimer t;
   t.start();
-  const double cpu = TimedApplication::ThreadCpuMs();
+  const double cpu = threadclock::ThreadCpuMs();
   handler();
-  double held = TimedApplication::ThreadCpuMs() - cpu;
+  double held = threadclock::ThreadCpuMs() - cpu;
   if (!UntilShown(MF, cycle)) return std::nullopt;
   Sample s;
   s.shownMs = t.nsecsElapsed() / 1e6;

@@ -32,8 +32,6 @@
 // scenario's work done (the chart drawn, the views switched), no message
 // shown; with --goal-ms, no scenario's longest lateness above X.
 
-#include <time.h>
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -63,6 +61,7 @@
 #include "tests/charts/result_lines.h"
 #include "tests/fake_analyzer/fake_server.h"
 #include "tests/support/loopback_addresses.h"
+#include "tests/support/thread_clock.h"
 #include "tests/run/whole_run_fixture.h"
 
 namespace {
@@ -70,11 +69,7 @@ namespace {
 constexpr int kAnalyzers = station::kAnalyzerCount;
 constexpr int kCycleLines = 200000;
 
-double ThreadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
+using threadclock::ThreadCpuMs;
 
 double NowMs() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();

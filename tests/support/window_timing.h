@@ -4,13 +4,14 @@
 // that records how late it comes.
 
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
 #include <utility>
+
+#include "tests/support/thread_clock.h"
 
 namespace windowtiming {
 
@@ -26,19 +27,14 @@ class TimedApplication : public QApplication {
       --depth_;
       return handled;
     }
-    const double start = ThreadCpuMs();
+    const double start = threadclock::ThreadCpuMs();
     const bool handled = QApplication::notify(receiver, event);
-    longest_ = std::max(longest_, ThreadCpuMs() - start);
+    longest_ = std::max(longest_, threadclock::ThreadCpuMs() - start);
     --depth_;
     return handled;
   }
   // The longest event since the last call.
   double TakeLongestMs() { return std::exchange(longest_, 0.0); }
-  static double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-  }
 
  private:
   int depth_ = 0;
